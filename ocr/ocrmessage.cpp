@@ -1,6 +1,6 @@
 #include "ocr/ocrmessage.h"
 
-QString OcrMessage::NetworkError(QNetworkReply::NetworkError error, int httpStatus)
+QString OcrMessage::NetworkError(int error, int httpStatus)
 {
     QString text = QStringLiteral("网络错误：") + NetworkErrorReason(error);
     if (httpStatus > 0)
@@ -8,7 +8,7 @@ QString OcrMessage::NetworkError(QNetworkReply::NetworkError error, int httpStat
     return text;
 }
 
-QString OcrMessage::NetworkErrorReason(QNetworkReply::NetworkError error)
+QString OcrMessage::NetworkErrorReason(int error)
 {
     switch (error) {
     case QNetworkReply::NoError:
@@ -85,5 +85,5 @@ QString OcrMessage::NetworkErrorReason(QNetworkReply::NetworkError error)
     case QNetworkReply::UnknownServerError:
         return QStringLiteral("服务器出错");
     }
-    return QStringLiteral("未知的网络错误（%1）").arg(int(error));
+    return QStringLiteral("未知的网络错误（%1）").arg(error);
 }

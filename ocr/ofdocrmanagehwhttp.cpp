@@ -52,7 +52,7 @@ bool OfdOcrManageHwHttp::IsOK(QString& err)
     }
     for (const QSharedPointer<Ocr_PostNetResult>& result : qAsConst(results)) {
         if (result->answer.isNull() && result->error != QNetworkReply::NoError) {
-            err = OcrMessage::NetworkError(QNetworkReply::NetworkError(result->error), result->httpStatus);
+            err = OcrMessage::NetworkError(result->error, result->httpStatus);
             return false;
         }
         if (result->answer && result->answer->Error != 0) {

@@ -197,7 +197,7 @@ bool RirareOcr::IsPostResultOK(QString& err)
     }
     for (const QSharedPointer<TZ_PostNetResult>& reply : qAsConst(replies)) {
         if (reply->error != QNetworkReply::NoError) {
-            err = OcrMessage::NetworkError(QNetworkReply::NetworkError(reply->error), reply->httpStatus);
+            err = OcrMessage::NetworkError(reply->error, reply->httpStatus);
             return false;
         }
     }

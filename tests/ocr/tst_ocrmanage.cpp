@@ -279,7 +279,7 @@ void TestOcrManage::networkErrorsAreToldInChinese()
     QFETCH(int, error);
     QFETCH(int, status);
     QFETCH(QString, message);
-    QCOMPARE(OcrMessage::NetworkError(QNetworkReply::NetworkError(error), status), message);
+    QCOMPARE(OcrMessage::NetworkError(error, status), message);
 }
 
 // Every error of Qt's list has such words, none of them its English name.
@@ -288,7 +288,7 @@ void TestOcrManage::noNetworkErrorIsShownByItsName()
     const QMetaEnum errors = QMetaEnum::fromType<QNetworkReply::NetworkError>();
     for (int i = 0; i < errors.keyCount(); ++i) {
         const QString name = QString::fromLatin1(errors.key(i));
-        const QString reason = OcrMessage::NetworkErrorReason(QNetworkReply::NetworkError(errors.value(i)));
+        const QString reason = OcrMessage::NetworkErrorReason(errors.value(i));
         QVERIFY2(!reason.contains(name, Qt::CaseInsensitive), qPrintable(name));
         QVERIFY2(std::any_of(reason.cbegin(), reason.cend(), [](QChar c) { return c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff; }),
                  qPrintable(name));
