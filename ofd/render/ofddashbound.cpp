@@ -249,7 +249,7 @@ double OfdDashBound::Plan::Drawn(double length) const
     return qMax(0.0, before(offset + length) - before(offset)) + 1;
 }
 
-void OfdDashBound::Plan::PatternOf(int tone, QVector<qreal>& pattern, double& patternOffset) const
+void OfdDashBound::Plan::PatternOf(int tone, double longest, QVector<qreal>& pattern, double& patternOffset) const
 {
     // Alternating runs of dash and gap: the pieces of that tone are the
     // dashes, the rest gaps (a dash of another tone with no length is
@@ -286,12 +286,24 @@ void OfdDashBound::Plan::PatternOf(int tone, QVector<qreal>& pattern, double& pa
         start += dash.length;
     }
     start = std::fmod(start, total);
-    if (start < 0)
-        start += total;
-    patternOffset = start >= 0 && start < total ? start : 0;
+    if (start < 0 || !(start < total))
+        start = start < 0 ? start + total : 0;
+    // Runs longer than `longest` are cut to it, the start kept as far
+    // from the end of its run as it was: a subpath ends within any run
+    // longer than it, as before.
     pattern.reserve(runs.size());
-    for (const Run& run : runs)
-        pattern.append(run.length);
+    double walked = 0;
+    for (const Run& run : runs) {
+        const double cut = qMin(run.length, longest);
+        if (start >= walked && start < walked + run.length) {
+            const double left = run.length - (start - walked);
+            patternOffset += cut - qMin(left, cut);
+        } else if (start >= walked + run.length) {
+            patternOffset += cut;
+        }
+        walked += run.length;
+        pattern.append(cut);
+    }
 }
 
 // ---- the stroke
@@ -339,7 +351,7 @@ OfdDashBound::Kept& OfdDashBound::PlanFor(double scale, double cell, double reac
         plans.removeFirst();
     plans.append(Kept{scale, cell,
                       std::make_shared<const Plan>(entries, offset, reach, pen.capStyle() != Qt::FlatCap, cell / scale),
-                      {}});
+                      {}, 0, 0});
     return plans.last();
 }
 
@@ -370,15 +382,11 @@ QVector<OfdDashBound::Part> OfdDashBound::Parts(QPainter* painter, const QPainte
         length += lengths.last();
     }
 
-    // Entries below a device pixel join, but on an SVG, whose viewer draws
-    // them at any zoom, while they are few enough to draw as they are.
-    // Past the bound, so do entries below a cell that keeps the work
-    // within it (a power of two, so that a line cut differently at each
-    // paint keeps its plan), and at last the whole pattern.
-    QVector<double> cells;
-    if (type == QPaintEngine::SVG && !layOut)
-        cells.append(0);
-    cells.append(1);
+    // Entries below a device pixel join. Past the bound, so do entries
+    // below a cell that keeps the work within it (a power of two, so that
+    // a line cut differently at each paint keeps its plan), and at last
+    // the whole pattern.
+    QVector<double> cells{1};
     const double needed = 3 * length * scale * weight / MaxWork;
     if (needed > 1 && std::isfinite(needed))
         cells.append(std::exp2(std::ceil(std::log2(needed))));
@@ -407,19 +415,32 @@ QVector<OfdDashBound::Part> OfdDashBound::Parts(QPainter* painter, const QPainte
     for (const Piece& piece : pieces)
         tones[piece.tone] = true;
     if (!layOut) {
+        // Entries longer than twice the longest subpath are cut to that, a
+        // power of two above it.
+        double longestSubpath = 1;
+        for (double subpath : lengths)
+            longestSubpath = qMax(longestSubpath, subpath);
+        const double longest = std::exp2(std::ceil(std::log2(2 * longestSubpath)));
+        // Qt's SVG engine takes the entries of a pen narrower than half a
+        // unit in units, not in widths.
+        const double unit = type == QPaintEngine::SVG && qRound(pen.widthF()) == 0 ? 1.0 : pen.widthF();
+        if (kept->longest != longest || kept->unit != unit)
+            kept->pens.clear();
+        kept->longest = longest;
+        kept->unit = unit;
         if (kept->pens.isEmpty()) {
             for (int tone = Tones; tone > 0; --tone) {
                 if (!tones[tone])
                     continue;
                 QVector<qreal> pattern;
                 double start = 0;
-                plan->PatternOf(tone, pattern, start);
+                plan->PatternOf(tone, longest, pattern, start);
                 QPen dashed = solid;
                 if (!pattern.isEmpty()) {
                     for (qreal& entry : pattern)
-                        entry /= pen.widthF();
+                        entry /= unit;
                     dashed.setDashPattern(pattern);
-                    dashed.setDashOffset(start / pen.widthF());
+                    dashed.setDashOffset(start / unit);
                 }
                 kept->pens.append(qMakePair(tone, dashed));
             }

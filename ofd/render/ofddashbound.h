@@ -73,8 +73,10 @@ public:
         int PieceAt(double place, double& into) const;
         // The pattern a pen draws the pieces of that tone with, beginning
         // with a dash (user units), and its offset; empty when the tone
-        // covers the whole pattern.
-        void PatternOf(int tone, QVector<qreal>& pattern, double& patternOffset) const;
+        // covers the whole pattern. No entry is longer than `longest`
+        // (above the longest subpath drawn, whose dashes stay as they are):
+        // the PDF engine writes numbers past four billion as garbage.
+        void PatternOf(int tone, double longest, QVector<qreal>& pattern, double& patternOffset) const;
 
     private:
         void Add(double length, int tone);
@@ -133,8 +135,11 @@ private:
         double scale;
         double cell;
         std::shared_ptr<const Plan> plan;
-        // The pens of its tones, for an engine that writes patterns out.
+        // The pens of its tones, for an engine that writes patterns out,
+        // the longest entry they have and the length their entries count.
         QVector<QPair<int, QPen> > pens;
+        double longest;
+        double unit;
     };
     QVector<Kept> plans;
 
