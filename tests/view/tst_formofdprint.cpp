@@ -364,26 +364,6 @@ QString DashedPath(int id, const QString& data, double width, const QString& cap
         .arg(cap, pattern, more.isEmpty() ? QString() : QLatin1Char(' ') + more, data);
 }
 
-// Lines from x = 5 to 195 mm at those heights, each a subpath.
-QString Rules(const QList<double>& heights)
-{
-    QStringList data;
-    for (double y : heights)
-        data << QStringLiteral("M 5 %1 L 195 %1").arg(y);
-    return data.join(QLatin1Char(' '));
-}
-
-// A pattern of `count` entries of `entry` mm after `lead`.
-QString Entries(int count, const QString& entry, const QString& lead = QString())
-{
-    QStringList entries;
-    if (!lead.isEmpty())
-        entries << lead;
-    for (int i = 0; i < count; ++i)
-        entries << entry;
-    return entries.join(QLatin1Char(' '));
-}
-
 // A page 10 x 3 inches (a whole number of pixels at every resolution, so
 // that 转为PDF's picture of it is read back pixel for pixel) with a red mark
 // 2 mm across in its top left and bottom right corners, which place the page
@@ -490,8 +470,8 @@ QMap<QString, QImage> DashedRoads(ReadingView& view, const QSharedPointer<OfdPag
         QTransform placed;
         if (whole || !PlaceDashedPage(page->renderToImage(72, 72), placed))
             return page->renderToImage(at, at);
-        const QRect area =
-            QTransform::fromScale(at / 72, at / 72).mapRect(placed.mapRect(QRectF(QPointF(), DashedPageSize))).toAlignedRect();
+        const QRectF sheet = placed.mapRect(QRectF(QPointF(), DashedPageSize));
+        const QRect area = QTransform::fromScale(at / 72, at / 72).mapRect(sheet).toAlignedRect();
         return page->renderToImage(at, at, area.x() - 8, area.y() - 8, area.width() + 16, area.height() + 16);
     };
     OfdPageExport exporter(OfdExportAsk::Quiet());
@@ -1925,10 +1905,9 @@ void TestFormOfdPrint::tinyDashesDrawWithinABoundOnEveryRoad()
         for (QPaintEngine::Type type : {QPaintEngine::User, QPaintEngine::Pdf}) {
             const std::unique_ptr<StrokeTally> tally = StrokeTally::OfPage(*scene, dpi, type);
             QVERIFY2(tally->Strokes() > 0, "the line is stroked");
-            QVERIFY2(tally->Dashes() <= 2000, qPrintable(QStringLiteral("%1 dashes at %2 dpi, %3")
-                                                             .arg(tally->Dashes())
-                                                             .arg(dpi)
-                                                             .arg(type == QPaintEngine::Pdf ? "written out" : "laid out")));
+            const char* road = type == QPaintEngine::Pdf ? "written out" : "laid out";
+            QVERIFY2(tally->Dashes() <= 2000,
+                     qPrintable(QStringLiteral("%1 dashes at %2 dpi, %3").arg(tally->Dashes()).arg(dpi).arg(road)));
         }
     }
 
@@ -1987,61 +1966,63 @@ void TestFormOfdPrint::dashedLinesDrawAsTheFileSetsThem_data()
     QTest::addColumn<double>("period");
     QTest::addColumn<QVector<DashProbe> >("probes");
 
+    // Lines at those heights, a subpath each.
+    const auto lines = [](const QList<double>& heights, double width, const char* cap, const QString& pattern,
+                          const QString& more = QString()) {
+        return DashedPath(10, HostileFixture::Rules(heights), width, QLatin1String(cap), pattern, more);
+    };
+    const auto repeated = [](int count, const char* entry, const char* lead = "") {
+        return HostileFixture::Repeated(count, QLatin1String(entry), QLatin1String(lead));
+    };
+
     // Long patterns on lines of several subpaths, each of which holds only
     // part of the pattern: dashes of a pixel and more stay dashes, and a
     // run of entries below a pixel shows as the even tone it covers.
     QTest::newRow("5,000 dashes of 0.3 mm on a 5 mm line of 4 subpaths, 600 dpi")
-        << DashedPath(10, Rules({10, 20, 30, 40}), 5, QStringLiteral("Butt"), Entries(5000, QStringLiteral("0.3")))
-        << 600.0 << 10.0 << 5.0 << 0.6 << QVector<DashProbe>{{0.15, 1, 0, false}, {0.45, 0, 0, false}};
+        << lines({10, 20, 30, 40}, 5, "Butt", repeated(5000, "0.3")) << 600.0 << 10.0 << 5.0 << 0.6
+        << QVector<DashProbe>{{0.15, 1, 0, false}, {0.45, 0, 0, false}};
     QTest::newRow("round dots 0.1 mm long, 1 mm apart, 2,500 times, on a 0.5 mm line of 3 subpaths, 600 dpi")
-        << DashedPath(10, Rules({10, 20, 30}), 0.5, QStringLiteral("Round"), Entries(2500, QStringLiteral("0.1 1")))
-        << 600.0 << 10.0 << 0.5 << 1.1 << QVector<DashProbe>{{0.05, 1, 0, false}, {0.6, 0, 0, false}};
+        << lines({10, 20, 30}, 0.5, "Round", repeated(2500, "0.1 1")) << 600.0 << 10.0 << 0.5 << 1.1
+        << QVector<DashProbe>{{0.05, 1, 0, false}, {0.6, 0, 0, false}};
     QTest::newRow("3 mm, 2 mm and 1,000 pairs of 0.02/0.06 mm on a 5 mm line of 8 subpaths, 600 dpi")
-        << DashedPath(10, Rules({6, 12, 18, 24, 30, 36, 42, 48}), 5, QStringLiteral("Butt"),
-                      Entries(1000, QStringLiteral("0.02 0.06"), QStringLiteral("3 2")))
-        << 600.0 << 6.0 << 5.0 << 85.0
-        << QVector<DashProbe>{{1.5, 1, 0, false}, {4, 0, 0, false}, {5.1, 0.25, 79.8, false}};
+        << lines({6, 12, 18, 24, 30, 36, 42, 48}, 5, "Butt", repeated(1000, "0.02 0.06", "3 2")) << 600.0 << 6.0
+        << 5.0 << 85.0 << QVector<DashProbe>{{1.5, 1, 0, false}, {4, 0, 0, false}, {5.1, 0.25, 79.8, false}};
     QTest::newRow("3 mm, 2 mm and 2,000 entries of 0.02 mm on a 5 mm line, 600 dpi")
-        << DashedPath(10, Rules({10}), 5, QStringLiteral("Butt"), Entries(2000, QStringLiteral("0.02"), QStringLiteral("3 2")))
-        << 600.0 << 10.0 << 5.0 << 45.0
+        << lines({10}, 5, "Butt", repeated(2000, "0.02", "3 2")) << 600.0 << 10.0 << 5.0 << 45.0
         << QVector<DashProbe>{{1.5, 1, 0, false}, {4, 0, 0, false}, {5.1, 0.5, 39.8, true}};
 
     // Dashes of no length show their caps: the dotted lines of PDF-born
     // documents.
     const QVector<DashProbe> dotsEvery2{{1, 0, 0, false}, {2, 1, 0, false}};
     QTest::newRow("dots of round caps every 2 mm on a 1 mm line, 96 dpi")
-        << DashedPath(10, Rules({10}), 1, QStringLiteral("Round"), QStringLiteral("0 2")) << 96.0 << 10.0 << 1.0
-        << 2.0 << dotsEvery2;
+        << lines({10}, 1, "Round", QStringLiteral("0 2")) << 96.0 << 10.0 << 1.0 << 2.0 << dotsEvery2;
     QTest::newRow("squares of square caps every 2 mm on a 1 mm line, 150 dpi")
-        << DashedPath(10, Rules({10}), 1, QStringLiteral("Square"), QStringLiteral("0 2")) << 150.0 << 10.0 << 1.0
-        << 2.0 << dotsEvery2;
+        << lines({10}, 1, "Square", QStringLiteral("0 2")) << 150.0 << 10.0 << 1.0 << 2.0 << dotsEvery2;
     QTest::newRow("nothing of flat caps, 150 dpi")
-        << DashedPath(10, Rules({10}), 1, QStringLiteral("Butt"), QStringLiteral("0 2")) << 150.0 << 10.0 << 1.0
-        << 2.0 << QVector<DashProbe>{{0.2, 0, 1.8, true}};
+        << lines({10}, 1, "Butt", QStringLiteral("0 2")) << 150.0 << 10.0 << 1.0 << 2.0
+        << QVector<DashProbe>{{0.2, 0, 1.8, true}};
     QTest::newRow("dots every 1 mm on a 0.35 mm line, 300 dpi")
-        << DashedPath(10, Rules({10}), 0.35, QStringLiteral("Round"), QStringLiteral("0 1")) << 300.0 << 10.0 << 0.35
-        << 1.0 << QVector<DashProbe>{{0.5, 0, 0, false}, {1, 1, 0, false}};
+        << lines({10}, 0.35, "Round", QStringLiteral("0 1")) << 300.0 << 10.0 << 0.35 << 1.0
+        << QVector<DashProbe>{{0.5, 0, 0, false}, {1, 1, 0, false}};
     QTest::newRow("dots every 2 mm on a 0.1 mm line, 600 dpi")
-        << DashedPath(10, Rules({10}), 0.1, QStringLiteral("Round"), QStringLiteral("0 2")) << 600.0 << 10.0 << 0.1
-        << 2.0 << dotsEvery2;
+        << lines({10}, 0.1, "Round", QStringLiteral("0 2")) << 600.0 << 10.0 << 0.1 << 2.0 << dotsEvery2;
 
     // Thin rules, a pixel wide or less at screen resolution.
     QTest::newRow("2/1 mm on a 0.2 mm line, 96 dpi")
-        << DashedPath(10, Rules({10}), 0.2, QStringLiteral("Butt"), QStringLiteral("2 1")) << 96.0 << 10.0 << 0.2
-        << 3.0 << QVector<DashProbe>{{1, 1, 0, false}, {2.5, 0, 0, false}};
+        << lines({10}, 0.2, "Butt", QStringLiteral("2 1")) << 96.0 << 10.0 << 0.2 << 3.0
+        << QVector<DashProbe>{{1, 1, 0, false}, {2.5, 0, 0, false}};
     QTest::newRow("1/1 mm on a 0.15 mm line, 96 dpi")
-        << DashedPath(10, Rules({10}), 0.15, QStringLiteral("Butt"), QStringLiteral("1 1")) << 96.0 << 10.0 << 0.15
-        << 2.0 << QVector<DashProbe>{{0.5, 1, 0, false}, {1.5, 0, 0, false}};
+        << lines({10}, 0.15, "Butt", QStringLiteral("1 1")) << 96.0 << 10.0 << 0.15 << 2.0
+        << QVector<DashProbe>{{0.5, 1, 0, false}, {1.5, 0, 0, false}};
     QTest::newRow("3/1 mm from 1.5 mm on a 0.1 mm line, 96 dpi")
-        << DashedPath(10, Rules({10}), 0.1, QStringLiteral("Butt"), QStringLiteral("3 1"),
-                      QStringLiteral("DashOffset=\"1.5\""))
-        << 96.0 << 10.0 << 0.1 << 4.0 << QVector<DashProbe>{{4, 1, 0, false}, {6, 0, 0, false}};
+        << lines({10}, 0.1, "Butt", QStringLiteral("3 1"), QStringLiteral("DashOffset=\"1.5\"")) << 96.0 << 10.0
+        << 0.1 << 4.0 << QVector<DashProbe>{{4, 1, 0, false}, {6, 0, 0, false}};
     QTest::newRow("0.5/0.5 mm on a 0.1 mm line, 96 dpi")
-        << DashedPath(10, Rules({10}), 0.1, QStringLiteral("Butt"), QStringLiteral("0.5 0.5")) << 96.0 << 10.0 << 0.1
-        << 1.0 << QVector<DashProbe>{{0.25, 1, 0, false}, {0.75, 0, 0, false}};
+        << lines({10}, 0.1, "Butt", QStringLiteral("0.5 0.5")) << 96.0 << 10.0 << 0.1 << 1.0
+        << QVector<DashProbe>{{0.25, 1, 0, false}, {0.75, 0, 0, false}};
     QTest::newRow("2/1 mm on a 0.1 mm line, 150 dpi")
-        << DashedPath(10, Rules({10}), 0.1, QStringLiteral("Butt"), QStringLiteral("2 1")) << 150.0 << 10.0 << 0.1
-        << 3.0 << QVector<DashProbe>{{1, 1, 0, false}, {2.5, 0, 0, false}};
+        << lines({10}, 0.1, "Butt", QStringLiteral("2 1")) << 150.0 << 10.0 << 0.1 << 3.0
+        << QVector<DashProbe>{{1, 1, 0, false}, {2.5, 0, 0, false}};
 
     // Entries far below a pixel draw half of a flat-capped line, evenly,
     // whether few of them are drawn (100 of them on one line) or more
@@ -2049,12 +2030,10 @@ void TestFormOfdPrint::dashedLinesDrawAsTheFileSetsThem_data()
     const QVector<DashProbe> half{{0.1, 0.5, 189.6, true}};
     for (double dpi : {96.0, 300.0}) {
         QTest::addRow("100 entries of 0.05 mm on a 0.35 mm line, %g dpi", dpi)
-            << DashedPath(10, Rules({10}), 0.35, QStringLiteral("Butt"), Entries(100, QStringLiteral("0.05"))) << dpi
-            << 10.0 << 0.35 << 0.0 << half;
+            << lines({10}, 0.35, "Butt", repeated(100, "0.05")) << dpi << 10.0 << 0.35 << 0.0 << half;
         QTest::addRow("10,000 entries of 0.05 mm on a 5 mm line of 8 subpaths, %g dpi", dpi)
-            << DashedPath(10, Rules({6, 12, 18, 24, 30, 36, 42, 48}), 5, QStringLiteral("Butt"),
-                          Entries(10000, QStringLiteral("0.05")))
-            << dpi << 6.0 << 5.0 << 0.0 << half;
+            << lines({6, 12, 18, 24, 30, 36, 42, 48}, 5, "Butt", repeated(10000, "0.05")) << dpi << 6.0 << 5.0 << 0.0
+            << half;
     }
 
     // A dash of 1e30 mm among 10,000 of 0.001 mm, round caps: Qt's dasher
@@ -2063,13 +2042,12 @@ void TestFormOfdPrint::dashedLinesDrawAsTheFileSetsThem_data()
     // dash (1e15), or at the start, where the tiny dashes' caps close their
     // gaps; 1e300 is a number whose neighbours lie 1e284 apart, anywhere in
     // the pattern: all or nothing of the line is drawn.
-    const QString far = Entries(5000, QStringLiteral("0.001")) + QStringLiteral(" 1e30 ") + Entries(5000, QStringLiteral("0.001"));
+    const QString far = repeated(5000, "0.001") + QStringLiteral(" 1e30 ") + repeated(5000, "0.001");
     const QVector<DashProbe> inked{{0.1, 1, 189.6, true}};
     for (const char* offset : {"0", "1e15", "1e300"}) {
         QTest::addRow("a dash of 1e30 mm among tiny ones from %s mm", offset)
-            << DashedPath(10, Rules({10}), 0.5, QStringLiteral("Round"), far,
-                          QStringLiteral("DashOffset=\"%1\"").arg(QLatin1String(offset)))
-            << 96.0 << 10.0 << 0.5 << 0.0
+            << lines({10}, 0.5, "Round", far, QStringLiteral("DashOffset=\"%1\"").arg(QLatin1String(offset))) << 96.0
+            << 10.0 << 0.5 << 0.0
             << (QByteArray(offset) == "1e300" ? QVector<DashProbe>{{0.1, -1, 189.6, true}} : inked);
     }
     QTest::newRow("a clipped rectangle of those dashes from 1e15 mm")
@@ -2085,8 +2063,9 @@ void TestFormOfdPrint::dashedLinesDrawAsTheFileSetsThem_data()
     // square with a line across its middle: worked out once for all tiles.
     const QString cell = QStringLiteral("<ofd:Pattern Width=\"10\" Height=\"10\"><ofd:CellContent>")
                          + DashedPath(20, QStringLiteral("M 0 5 L 10 5"), 0.35, QStringLiteral("Butt"),
-                                      Entries(100000, QStringLiteral("0.001")))
-                               .replace(QLatin1String("Boundary=\"0 0 254 76.2\""), QLatin1String("Boundary=\"0 0 10 10\""))
+                                      repeated(100000, "0.001"))
+                               .replace(QLatin1String("Boundary=\"0 0 254 76.2\""),
+                                        QLatin1String("Boundary=\"0 0 10 10\""))
                          + QStringLiteral("</ofd:CellContent></ofd:Pattern>");
     QTest::newRow("100,000 entries in a pattern cell, tiled")
         << QStringLiteral("<ofd:PathObject ID=\"10\" Boundary=\"5 20 190 20\" Fill=\"true\" Stroke=\"false\">"
@@ -2154,7 +2133,8 @@ void TestFormOfdPrint::dashedLinesDrawAsTheFileSetsThem()
                     // A dot of a pixel or two may fall on either side of a
                     // column's edge.
                     const double inked = qMax(share(column), qMax(share(column - 1), share(column + 1)));
-                    QVERIFY2(inked >= 0.5, qPrintable(where(at) + QStringLiteral(": a dash's middle shows %1").arg(inked)));
+                    QVERIFY2(inked >= 0.5,
+                             qPrintable(where(at) + QStringLiteral(": a dash's middle shows %1").arg(inked)));
                     if (share(column) < 0.5)
                         continue;
                     // The inked run about it: its middle is the dash's.

@@ -9,6 +9,7 @@
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/render/ofdgraphicspath.h"
+#include "support/hostilefixture.h"
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
 #include "support/stroketally.h"
@@ -400,7 +401,8 @@ void TestOfdGraphicsPath::longDashesAmongTinyOnesStay()
                                                    "DashPattern=\"%2\"")
                                         .arg(cap, pattern.join(QLatin1Char(' '))),
                                     QStringLiteral("<ofd:StrokeColor Value=\"0 0 255\"/>"))
-                             .replace(QLatin1String("Boundary=\"0 0 100 100\""), QLatin1String("Boundary=\"0 0 210 100\""));
+                             .replace(QLatin1String("Boundary=\"0 0 100 100\""),
+                                      QLatin1String("Boundary=\"0 0 210 100\""));
     const QSharedPointer<OfdFileManage> document = OfdFixture::Open(
         OfdFixture::Package({QStringLiteral("<ofd:Content><ofd:Layer ID=\"2\">") + line
                              + QStringLiteral("</ofd:Layer></ofd:Content>")}));
@@ -434,31 +436,22 @@ QSharedPointer<OfdFileManage> strokedPage(const QString& data, const QString& at
 {
     const QString line = pathObject(data, QStringLiteral("Stroke=\"true\" Fill=\"false\" ") + attrs,
                                     QStringLiteral("<ofd:StrokeColor Value=\"0 0 0\"/>"))
-                             .replace(QLatin1String("Boundary=\"0 0 100 100\""), QLatin1String("Boundary=\"0 0 210 100\""));
+                             .replace(QLatin1String("Boundary=\"0 0 100 100\""),
+                                      QLatin1String("Boundary=\"0 0 210 100\""));
     return OfdFixture::Open(OfdFixture::Package(
         {QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 210 100</ofd:PhysicalBox></ofd:Area>"
                         "<ofd:Content><ofd:Layer ID=\"2\">")
          + line + QStringLiteral("</ofd:Layer></ofd:Content>")}));
 }
 
-// `count` entries of `entry` after `lead`, as a DashPattern.
-QString entries(int count, const QString& entry, const QString& lead = QString())
-{
-    QStringList list;
-    if (!lead.isEmpty())
-        list << lead;
-    for (int i = 0; i < count; ++i)
-        list << entry;
-    return list.join(QLatin1Char(' '));
-}
-
-// Lines from x = 5 to 195 mm, one subpath each, at y = 10, 20, ...
+// Lines from x = 5 to 195 mm, one subpath each, at y = 10, 20, ... 80 and
+// again.
 QString rules(int count)
 {
-    QStringList data;
+    QList<double> heights;
     for (int i = 0; i < count; ++i)
-        data << QStringLiteral("M 5 %1 L 195 %1").arg(10 + 10 * (i % 8));
-    return data.join(QLatin1Char(' '));
+        heights << 10 + 10 * (i % 8);
+    return HostileFixture::Rules(heights);
 }
 
 } // namespace
@@ -475,23 +468,22 @@ void TestOfdGraphicsPath::dashesHandedToQtAreThoseTheLineHolds_data()
     QTest::addColumn<double>("least");
     QTest::addColumn<double>("most");
 
+    const auto dashed = [](const QString& pattern) {
+        return QStringLiteral("LineWidth=\"5\" DashPattern=\"%1\"").arg(pattern);
+    };
     // Each subpath holds 316 2/3 dashes: all of them are drawn, though the
     // whole pattern on each subpath would be 10,000.
     QTest::newRow("5,000 entries of 0.3 mm on 4 subpaths, 600 dpi")
-        << rules(4) << QStringLiteral("LineWidth=\"5\" DashPattern=\"%1\"").arg(entries(5000, QStringLiteral("0.3")))
-        << 600.0 << 4 * 316.0 << 4 * 318.0;
+        << rules(4) << dashed(HostileFixture::Repeated(5000, QStringLiteral("0.3"))) << 600.0 << 4 * 316.0
+        << 4 * 318.0;
     // A 3 mm dash, then 1,000 dashes of 0.02 mm every 0.08 mm: twice the
     // 85 mm pattern on each subpath and 188 of its dashes more.
+    const QString fine = dashed(HostileFixture::Repeated(1000, QStringLiteral("0.02 0.06"), QStringLiteral("3 2")));
     QTest::newRow("3/2 mm and 1,000 pairs of 0.02/0.06 mm on 8 subpaths, 600 dpi")
-        << rules(8)
-        << QStringLiteral("LineWidth=\"5\" DashPattern=\"%1\"").arg(entries(1000, QStringLiteral("0.02 0.06"), QStringLiteral("3 2")))
-        << 600.0 << 8 * 2190.0 << 8 * 2238.0;
+        << rules(8) << fine << 600.0 << 8 * 2190.0 << 8 * 2238.0;
     // At 96 dpi the fine ones are a tone each pattern: the long dash and
     // the tone, twice, and the long dash once more.
-    QTest::newRow("the same at 96 dpi")
-        << rules(8)
-        << QStringLiteral("LineWidth=\"5\" DashPattern=\"%1\"").arg(entries(1000, QStringLiteral("0.02 0.06"), QStringLiteral("3 2")))
-        << 96.0 << 8 * 5.0 << 8 * 6.0;
+    QTest::newRow("the same at 96 dpi") << rules(8) << fine << 96.0 << 8 * 5.0 << 8 * 6.0;
     // Dashes of a few pixels along 900 lines on one another: more than the
     // bound of work, so they join into their tone, at last that of the
     // whole pattern along each subpath.
@@ -516,7 +508,8 @@ void TestOfdGraphicsPath::dashesHandedToQtAreThoseTheLineHolds()
         const QSharedPointer<OfdPageScene> scene = OfdPageRender::CreateScene(document, 1);
         QVERIFY(scene);
         const double dashes = StrokeTally::OfPage(*scene, dpi, type)->Dashes();
-        const QString found = QStringLiteral("%1 dashes %2").arg(dashes).arg(type == QPaintEngine::Pdf ? "written out" : "laid out");
+        const QString found =
+            QStringLiteral("%1 dashes %2").arg(dashes).arg(type == QPaintEngine::Pdf ? "written out" : "laid out");
         QVERIFY2(dashes >= least, qPrintable(found));
         if (most > 0) {
             QVERIFY2(dashes <= most, qPrintable(found));
@@ -556,13 +549,15 @@ void TestOfdGraphicsPath::dashesFollowTheLine_data()
     // A dash round a corner is one, joined as the pen joins: its outer
     // corner is drawn.
     QTest::newRow("a dash round a mitred corner")
-        << QStringLiteral("M 10 20 L 40 20 L 40 60") << QStringLiteral("LineWidth=\"4\" Join=\"Miter\" DashPattern=\"40 10\"")
-        << 96.0 << QList<QPointF>{{25, 20}, {41.6, 18.4}, {40, 25}, {40, 45}} << QList<QPointF>{{40, 35}};
+        << QStringLiteral("M 10 20 L 40 20 L 40 60")
+        << QStringLiteral("LineWidth=\"4\" Join=\"Miter\" DashPattern=\"40 10\"") << 96.0
+        << QList<QPointF>{{25, 20}, {41.6, 18.4}, {40, 25}, {40, 45}} << QList<QPointF>{{40, 35}};
     // An offset below zero counts back from the pattern's end: 2/1 mm from
     // -0.5 mm starts half a millimetre into its gap's end.
     QTest::newRow("2/1 mm from -0.5 mm")
-        << QStringLiteral("M 10 20 L 100 20") << QStringLiteral("LineWidth=\"1\" DashPattern=\"2 1\" DashOffset=\"-0.5\"")
-        << 150.0 << QList<QPointF>{{11.5, 20}, {14.5, 20}} << QList<QPointF>{{10.2, 20}, {13, 20}, {16, 20}};
+        << QStringLiteral("M 10 20 L 100 20")
+        << QStringLiteral("LineWidth=\"1\" DashPattern=\"2 1\" DashOffset=\"-0.5\"") << 150.0
+        << QList<QPointF>{{11.5, 20}, {14.5, 20}} << QList<QPointF>{{10.2, 20}, {13, 20}, {16, 20}};
     // A line of no width is a device pixel wide, its dashes as long as the
     // file sets them at any resolution.
     for (double dpi : {96.0, 300.0}) {
