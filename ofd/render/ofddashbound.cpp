@@ -78,18 +78,33 @@ double PolylineLength(const QPolygonF& polyline)
     return length;
 }
 
-// Whether the segment from a to b touches rect.
-bool Touches(const QPointF& a, const QPointF& b, const QRectF& rect)
+// The stretch [from, to] of a segment (distances along it from a) that
+// lies within rect; false when none does.
+bool StretchWithin(const QPointF& a, const QPointF& along, double length, const QRectF& rect, double& from,
+                   double& to)
 {
-    return qMax(a.x(), b.x()) >= rect.left() && qMin(a.x(), b.x()) <= rect.right()
-           && qMax(a.y(), b.y()) >= rect.top() && qMin(a.y(), b.y()) <= rect.bottom();
+    from = 0;
+    to = length;
+    const auto cut = [&](double start, double step, double low, double high) {
+        if (step == 0)
+            return start >= low && start <= high;
+        double enter = (low - start) / step;
+        double leave = (high - start) / step;
+        if (enter > leave)
+            std::swap(enter, leave);
+        from = qMax(from, enter);
+        to = qMin(to, leave);
+        return from <= to;
+    };
+    return cut(a.x(), along.x(), rect.left(), rect.right()) && cut(a.y(), along.y(), rect.top(), rect.bottom());
 }
 
 // Lays the pieces of plan out along a polyline, each in the path of its
 // tone: a dash shorter than `dot` is drawn `dot` long from where it
-// begins, so that its caps show. Only segments that touch `keep` (when
-// given) are laid out; the pattern walks on along the others. Each piece
-// passed costs a step; none are laid out once steps run out.
+// begins, so that its caps show. Only what lies within `keep` (when given)
+// is laid out, the pattern walking on along the rest: a dash cut by its
+// edge begins or ends there, where its caps do not show. Each piece passed
+// costs a step; none are laid out once steps run out.
 void LayOut(const OfdDashBound::Plan& plan, const QPolygonF& polyline, double dot, const QRectF* keep,
             QVector<QPainterPath>& paths, double& steps)
 {
@@ -97,7 +112,8 @@ void LayOut(const OfdDashBound::Plan& plan, const QPolygonF& polyline, double do
     const int n = pieces.size();
     double into = 0;
     int k = plan.PieceAt(plan.Offset(), into);
-    // What is left of piece k, and whether its dash is begun.
+    // What is left of piece k, and whether its path goes on from where the
+    // last segment left it.
     double left = pieces[k].length - into;
     bool begun = false;
     for (int i = 1; i < polyline.size() && steps > 0; ++i) {
@@ -107,30 +123,42 @@ void LayOut(const OfdDashBound::Plan& plan, const QPolygonF& polyline, double do
         if (!(length > 0) || !std::isfinite(length))
             continue;
         const QPointF along = delta / length;
-        const bool shown = keep == nullptr || Touches(from, polyline[i], *keep);
-        if (!shown)
-            begun = false;
+        double low = 0;
+        double high = length;
+        const bool shown = keep == nullptr || StretchWithin(from, along, length, *keep, low, high);
+        const auto point = [&](double at) { return at >= length ? polyline[i] : from + along * at; };
         double at = 0;
         for (;;) {
             const OfdDashBound::Piece& piece = pieces[k];
-            const bool drawn = shown && piece.tone != 0;
-            const bool dotted = drawn && piece.length < dot;
-            if (drawn && !begun) {
-                const QPointF start = from + along * at;
-                paths[piece.tone].moveTo(start);
-                if (dotted)
-                    paths[piece.tone].lineTo(start + along * dot);
-                begun = true;
+            const bool ends = left <= length - at;
+            const double end = ends ? at + left : length;
+            if (piece.tone != 0 && shown) {
+                QPainterPath& path = paths[piece.tone];
+                if (piece.length < dot) {
+                    // A dot, drawn where it begins.
+                    if (!begun && at >= low && at <= high) {
+                        path.moveTo(point(at));
+                        path.lineTo(point(at) + along * dot);
+                    }
+                    begun = !ends;
+                } else {
+                    const double first = qMax(at, low);
+                    const double last = qMin(end, high);
+                    if (first <= last) {
+                        if (!begun || first > at)
+                            path.moveTo(point(first));
+                        path.lineTo(point(last));
+                    }
+                    begun = first <= last && last >= end && !ends;
+                }
+            } else {
+                begun = false;
             }
-            if (left > length - at) {
-                if (drawn && !dotted)
-                    paths[piece.tone].lineTo(polyline[i]);
+            if (!ends) {
                 left -= length - at;
                 break;
             }
-            at += left;
-            if (drawn && !dotted)
-                paths[piece.tone].lineTo(from + along * at);
+            at = end;
             k = k + 1 < n ? k + 1 : 0;
             left = pieces[k].length;
             begun = false;
@@ -365,8 +393,16 @@ QVector<OfdDashBound::Part> OfdDashBound::Parts(QPainter* painter, const QPainte
         return {};
     const QPaintEngine* engine = painter->paintEngine();
     const QPaintEngine::Type type = engine != nullptr ? engine->type() : QPaintEngine::Raster;
-    // The engines that write a pattern out take it in pen widths.
-    const bool writesPattern = (type == QPaintEngine::Pdf || type == QPaintEngine::SVG) && pen.widthF() > 0;
+    // Dashes are laid out only where the painter shows them (Qt's engines
+    // would stroke every dash before leaving out those outside its clip).
+    QRectF keep;
+    QRectF near;
+    const bool bounded = OfdPaintReach::GetReach(painter, penReach + 2 / scale, keep, near);
+    // The engines that write a pattern out take it in pen widths, and write
+    // no number past four billion: a line that still reaches far (its
+    // pattern longer than the page) is laid out here.
+    const bool writesPattern = (type == QPaintEngine::Pdf || type == QPaintEngine::SVG) && pen.widthF() > 0
+                               && (!bounded || near.contains(line.controlPointRect()));
     layOut = layOut || !writesPattern;
     // A pen of no width is a device pixel wide.
     const double width = pen.widthF() > 0 ? pen.widthF() : 1 / scale;
@@ -455,11 +491,6 @@ QVector<OfdDashBound::Part> OfdDashBound::Parts(QPainter* painter, const QPainte
     // most, and each subpath begins with one more.
     double steps = 2 * drawn + 2 * polylines.size() + 64;
     const double dot = 1.0 / 32 / scale;
-    // Dashes are laid out where the painter shows them (Qt's engines would
-    // stroke every dash before leaving out those outside its clip).
-    QRectF keep;
-    QRectF near;
-    const bool bounded = OfdPaintReach::GetReach(painter, penReach + 2 / scale, keep, near);
     for (const QPolygonF& polyline : polylines)
         LayOut(*plan, polyline, dot, bounded ? &keep : nullptr, paths, steps);
     for (int tone = Tones; tone > 0; --tone) {
