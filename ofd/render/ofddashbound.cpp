@@ -401,8 +401,11 @@ QVector<OfdDashBound::Part> OfdDashBound::Parts(QPainter* painter, const QPainte
     // The engines that write a pattern out take it in pen widths, and write
     // no number past four billion: a line that still reaches far (its
     // pattern longer than the page) is laid out here.
+    const QRectF extent = line.controlPointRect();
     const bool writesPattern = (type == QPaintEngine::Pdf || type == QPaintEngine::SVG) && pen.widthF() > 0
-                               && (!bounded || near.contains(line.controlPointRect()));
+                               && (!bounded
+                                   || (extent.left() >= near.left() && extent.right() <= near.right()
+                                       && extent.top() >= near.top() && extent.bottom() <= near.bottom()));
     layOut = layOut || !writesPattern;
     // A pen of no width is a device pixel wide.
     const double width = pen.widthF() > 0 ? pen.widthF() : 1 / scale;

@@ -54,6 +54,7 @@ public:
 
     double dashes = 0;
     int strokes = 0;
+    int patterned = 0;
 
 private:
     const Type kind;
@@ -69,6 +70,7 @@ private:
                 dashes += path.elementAt(i).isMoveTo() ? 1 : 0;
             return;
         }
+        ++patterned;
         // Qt's pattern, in pen widths; a cosmetic pen's in device pixels.
         const double scale = std::sqrt(std::fabs(state->transform().determinant()));
         const double unit = pen.isCosmetic() ? qMax(1.0, pen.widthF()) / scale : pen.widthF();
@@ -124,6 +126,11 @@ double StrokeTally::Dashes() const
 int StrokeTally::Strokes() const
 {
     return engine->strokes;
+}
+
+int StrokeTally::PatternedStrokes() const
+{
+    return engine->patterned;
 }
 
 std::unique_ptr<StrokeTally> StrokeTally::OfPage(OfdPageScene& scene, double dpi, QPaintEngine::Type type)

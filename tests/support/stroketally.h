@@ -26,8 +26,9 @@ public:
 
     // Dashes of every dashed stroke so far.
     double Dashes() const;
-    // Strokes drawn, dashed or not.
+    // Strokes drawn, dashed or not, and those drawn with a pen's pattern.
     int Strokes() const;
+    int PatternedStrokes() const;
 
     // The page drawn (OfdPageRender::Render) onto a tally of its size at
     // that resolution.

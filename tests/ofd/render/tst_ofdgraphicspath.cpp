@@ -467,30 +467,36 @@ void TestOfdGraphicsPath::dashesHandedToQtAreThoseTheLineHolds_data()
     // spread evenly along the line.
     QTest::addColumn<double>("least");
     QTest::addColumn<double>("most");
+    // Whether an engine that writes patterns out is handed one.
+    QTest::addColumn<bool>("patterned");
 
     const auto dashed = [](const QString& pattern) {
         return QStringLiteral("LineWidth=\"5\" DashPattern=\"%1\"").arg(pattern);
     };
+    // One level rule: written out as its pattern where the engine can.
+    QTest::newRow("2/1 mm on a rule, 96 dpi") << rules(1) << dashed(QStringLiteral("2 1")) << 96.0 << 63.0 << 64.0
+                                              << true;
     // Each subpath holds 316 2/3 dashes: all of them are drawn, though the
     // whole pattern on each subpath would be 10,000.
     QTest::newRow("5,000 entries of 0.3 mm on 4 subpaths, 600 dpi")
         << rules(4) << dashed(HostileFixture::Repeated(5000, QStringLiteral("0.3"))) << 600.0 << 4 * 316.0
-        << 4 * 318.0;
+        << 4 * 318.0 << true;
     // A 3 mm dash, then 1,000 dashes of 0.02 mm every 0.08 mm: twice the
     // 85 mm pattern on each subpath and 188 of its dashes more.
     const QString fine = dashed(HostileFixture::Repeated(1000, QStringLiteral("0.02 0.06"), QStringLiteral("3 2")));
     QTest::newRow("3/2 mm and 1,000 pairs of 0.02/0.06 mm on 8 subpaths, 600 dpi")
-        << rules(8) << fine << 600.0 << 8 * 2190.0 << 8 * 2238.0;
+        << rules(8) << fine << 600.0 << 8 * 2190.0 << 8 * 2238.0 << true;
     // At 96 dpi the fine ones are a tone each pattern: the long dash and
     // the tone, twice, and the long dash once more.
-    QTest::newRow("the same at 96 dpi") << rules(8) << fine << 96.0 << 8 * 5.0 << 8 * 6.0;
+    QTest::newRow("the same at 96 dpi") << rules(8) << fine << 96.0 << 8 * 5.0 << 8 * 6.0 << true;
     // Dashes of a few pixels along 900 lines on one another: more than the
     // bound of work, so they join into their tone, at last that of the
     // whole pattern along each subpath.
     QTest::newRow("dashes of 0.6 mm on 900 subpaths, 96 dpi")
-        << rules(900) << QStringLiteral("LineWidth=\"5\" DashPattern=\"0.6\"") << 96.0 << 1.0 << 0.0;
+        << rules(900) << QStringLiteral("LineWidth=\"5\" DashPattern=\"0.6\"") << 96.0 << 1.0 << 0.0 << false;
     QTest::newRow("round dots of 0.6 mm on 900 subpaths, 1200 dpi")
-        << rules(900) << QStringLiteral("LineWidth=\"5\" Cap=\"Round\" DashPattern=\"0 0.6\"") << 1200.0 << 1.0 << 0.0;
+        << rules(900) << QStringLiteral("LineWidth=\"5\" Cap=\"Round\" DashPattern=\"0 0.6\"") << 1200.0 << 1.0
+        << 0.0 << false;
 }
 
 // What a dashed line hands Qt at a resolution, laid out before it reaches
@@ -503,11 +509,14 @@ void TestOfdGraphicsPath::dashesHandedToQtAreThoseTheLineHolds()
     QFETCH(double, dpi);
     QFETCH(double, least);
     QFETCH(double, most);
+    QFETCH(bool, patterned);
     const QSharedPointer<OfdFileManage> document = strokedPage(data, attrs);
     for (QPaintEngine::Type type : {QPaintEngine::User, QPaintEngine::Pdf}) {
         const QSharedPointer<OfdPageScene> scene = OfdPageRender::CreateScene(document, 1);
         QVERIFY(scene);
-        const double dashes = StrokeTally::OfPage(*scene, dpi, type)->Dashes();
+        const std::unique_ptr<StrokeTally> tally = StrokeTally::OfPage(*scene, dpi, type);
+        QCOMPARE(tally->PatternedStrokes() > 0, patterned && type == QPaintEngine::Pdf);
+        const double dashes = tally->Dashes();
         const QString found =
             QStringLiteral("%1 dashes %2").arg(dashes).arg(type == QPaintEngine::Pdf ? "written out" : "laid out");
         QVERIFY2(dashes >= least, qPrintable(found));
