@@ -120,7 +120,6 @@ public:
     static double Weight(double width, Qt::PenCapStyle cap);
 
 private:
-
     QPen pen;
     // The pen without its pattern (made afresh: a pen's copy takes a copy
     // of its pattern as soon as it is changed).
