@@ -388,11 +388,16 @@ QVector<OfdDashBound::Part> OfdDashBound::Parts(QPainter* painter, const QPainte
 {
     if (painter == nullptr || !(patternLength > 0))
         return {Part{line, pen, 1}};
-    const double scale = DeviceScale(painter);
-    if (!(scale > 0) || !std::isfinite(scale))
-        return {};
     const QPaintEngine* engine = painter->paintEngine();
     const QPaintEngine::Type type = engine != nullptr ? engine->type() : QPaintEngine::Raster;
+    // A printer or an SVG viewer shows finer than the units its device
+    // may count in: VectorDpi pixels to the inch at least.
+    const QPaintDevice* device = painter->device();
+    const bool vector = type == QPaintEngine::Pdf || type == QPaintEngine::SVG;
+    const double dpi = device != nullptr && device->logicalDpiX() > 0 ? device->logicalDpiX() : VectorDpi;
+    const double scale = DeviceScale(painter) * (vector ? qMax(1.0, VectorDpi / dpi) : 1.0);
+    if (!(scale > 0) || !std::isfinite(scale))
+        return {};
     // Dashes are laid out only where the painter shows them (Qt's engines
     // would stroke every dash before leaving out those outside its clip).
     QRectF keep;
@@ -402,7 +407,7 @@ QVector<OfdDashBound::Part> OfdDashBound::Parts(QPainter* painter, const QPainte
     // no number past four billion: a line that still reaches far (its
     // pattern longer than the page) is laid out here.
     const QRectF extent = line.controlPointRect();
-    const bool writesPattern = (type == QPaintEngine::Pdf || type == QPaintEngine::SVG) && pen.widthF() > 0
+    const bool writesPattern = vector && pen.widthF() > 0
                                && (!bounded
                                    || (extent.left() >= near.left() && extent.right() <= near.right()
                                        && extent.top() >= near.top() && extent.bottom() <= near.bottom()));

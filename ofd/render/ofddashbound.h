@@ -21,12 +21,13 @@ class QPainter;
 // starting the pattern afresh). Engines that write the pattern out (PDF,
 // SVG) get it as a pattern, the viewer laying the dashes out.
 //
-// Entries below a device pixel draw stripes of their own where they meet
-// the pixel grid: a run of two or more of them is drawn as an even tone of
-// the share of the line it covers, caps and all (a solid stretch where caps
-// close its gaps). Dashes of a pixel or more are drawn as they are, while
-// the stroke's work (below) stays within MaxWork; past that, entries of a
-// few pixels are joined the same way, and at last the whole pattern.
+// Entries below a device pixel (for a printer or an SVG viewer, a 300th of
+// an inch at most) draw stripes of their own where they meet the pixel
+// grid: a run of two or more of them is drawn as an even tone of the share
+// of the line it covers, caps and all (a solid stretch where caps close its
+// gaps). Dashes of a pixel or more are drawn as they are, while the
+// stroke's work (below) stays within MaxWork; past that, entries of a few
+// pixels are joined the same way, and at last the whole pattern.
 class OfdDashBound
 {
 public:
@@ -39,6 +40,10 @@ public:
     static constexpr double RoundCapWeight = 160;
     // The strengths an even tone is drawn at.
     static constexpr int Tones = 64;
+    // The resolution an engine that writes patterns out (PDF, SVG) is
+    // taken to show them at, at least: a printer set up at screen
+    // resolution prints finer.
+    static constexpr double VectorDpi = 300;
 
     // A stretch of a pattern as it is drawn, in the pen's user units: a gap
     // (tone 0), a dash (Tones) or an even tone of tone / Tones of the

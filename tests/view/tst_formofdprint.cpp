@@ -1991,6 +1991,12 @@ void TestFormOfdPrint::dashedLinesDrawAsTheFileSetsThem_data()
         << lines({10}, 5, "Butt", repeated(2000, "0.02", "3 2")) << 600.0 << 10.0 << 5.0 << 45.0
         << QVector<DashProbe>{{1.5, 1, 0, false}, {4, 0, 0, false}, {5.1, 0.5, 39.8, true}};
 
+    // Dashes of a fifth of a screen pixel, but of a few at 600 dpi: printed
+    // as dashes, the printer set up at screen resolution or not.
+    QTest::newRow("0.15/0.15 mm on a 1 mm line, 600 dpi")
+        << lines({10}, 1, "Butt", QStringLiteral("0.15 0.15")) << 600.0 << 10.0 << 1.0 << 0.3
+        << QVector<DashProbe>{{0.075, 1, 0, false}, {0.225, 0, 0, false}};
+
     // Dashes of no length show their caps: the dotted lines of PDF-born
     // documents.
     const QVector<DashProbe> dotsEvery2{{1, 0, 0, false}, {2, 1, 0, false}};
