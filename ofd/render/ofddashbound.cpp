@@ -1,8 +1,11 @@
 #include "ofd/render/ofddashbound.h"
 
+#include "ofd/model/ofdpaintreach.h"
+
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 #include <QtMath>
 
 #include <algorithm>
@@ -25,184 +28,503 @@ double CapReach(double width, Qt::PenCapStyle cap)
     }
 }
 
-double Weight(double width, Qt::PenCapStyle cap)
+// Device pixels for each unit of the painter's user space.
+double DeviceScale(QPainter* painter)
 {
-    return cap == Qt::RoundCap ? OfdDashBound::RoundCapWeight * (width + 9) : width + 1;
+    const QPaintDevice* device = painter->device();
+    const double ratio = device == nullptr ? 1.0 : qMax(1.0, device->devicePixelRatioF());
+    return std::sqrt(std::fabs(painter->combinedTransform().determinant())) * ratio;
 }
 
-// A pattern built as alternating runs of dash and gap, runs of one kind
-// next to each other joined.
-class Runs
+// The subpaths of a line as polylines, curves flattened at `flattening`
+// points per unit.
+QVector<QPolygonF> Polylines(const QPainterPath& line, double flattening)
 {
-public:
-    void Add(bool dash, double length)
-    {
-        if (!(length > 0))
+    QVector<QPolygonF> polylines;
+    const QTransform there = QTransform::fromScale(flattening, flattening);
+    const QTransform back = QTransform::fromScale(1 / flattening, 1 / flattening);
+    const int count = line.elementCount();
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element element = line.elementAt(i);
+        if (element.isMoveTo() || polylines.isEmpty()) {
+            polylines.append(QPolygonF(QVector<QPointF>{QPointF(element)}));
+        } else if (element.isLineTo()) {
+            polylines.last().append(QPointF(element));
+        } else if (element.isCurveTo() && i + 2 < count) {
+            QPainterPath curve(polylines.last().last());
+            curve.cubicTo(element, line.elementAt(i + 1), line.elementAt(i + 2));
+            const QList<QPolygonF> flat = curve.toSubpathPolygons(there);
+            if (!flat.isEmpty()) {
+                const QPolygonF points = back.map(flat.first());
+                for (int p = 1; p < points.size(); ++p)
+                    polylines.last().append(points[p]);
+            }
+            polylines.last().last() = line.elementAt(i + 2);
+            i += 2;
+        }
+    }
+    return polylines;
+}
+
+double PolylineLength(const QPolygonF& polyline)
+{
+    double length = 0;
+    for (int i = 1; i < polyline.size(); ++i) {
+        const QPointF delta = polyline[i] - polyline[i - 1];
+        const double step = std::hypot(delta.x(), delta.y());
+        if (std::isfinite(step))
+            length += step;
+    }
+    return length;
+}
+
+// The stretch [from, to] of a segment (distances along it from a) that
+// lies within rect; false when none does.
+bool StretchWithin(const QPointF& a, const QPointF& along, double length, const QRectF& rect, double& from,
+                   double& to)
+{
+    from = 0;
+    to = length;
+    const auto cut = [&](double start, double step, double low, double high) {
+        if (step == 0)
+            return start >= low && start <= high;
+        double enter = (low - start) / step;
+        double leave = (high - start) / step;
+        if (enter > leave)
+            std::swap(enter, leave);
+        from = qMax(from, enter);
+        to = qMin(to, leave);
+        return from <= to;
+    };
+    return cut(a.x(), along.x(), rect.left(), rect.right()) && cut(a.y(), along.y(), rect.top(), rect.bottom());
+}
+
+// Lays the pieces of plan out along a polyline, each in the path of its
+// tone: a dash shorter than `dot` is drawn `dot` long from where it
+// begins, so that its caps show. Only what lies within `keep` (when given)
+// is laid out, the pattern walking on along the rest: a dash cut by its
+// edge begins or ends there, where its caps do not show. Each piece passed
+// costs a step; none are laid out once steps run out.
+void LayOut(const OfdDashBound::Plan& plan, const QPolygonF& polyline, double dot, const QRectF* keep,
+            QVector<QPainterPath>& paths, double& steps)
+{
+    const QVector<OfdDashBound::Piece>& pieces = plan.Pieces();
+    const int n = pieces.size();
+    double into = 0;
+    int k = plan.PieceAt(plan.Offset(), into);
+    // What is left of piece k, and whether its path goes on from where the
+    // last segment left it.
+    double left = pieces[k].length - into;
+    bool begun = false;
+    for (int i = 1; i < polyline.size() && steps > 0; ++i) {
+        const QPointF from = polyline[i - 1];
+        const QPointF delta = polyline[i] - from;
+        const double length = std::hypot(delta.x(), delta.y());
+        if (!(length > 0) || !std::isfinite(length))
+            continue;
+        const QPointF along = delta / length;
+        double low = 0;
+        double high = length;
+        const bool shown = keep == nullptr || StretchWithin(from, along, length, *keep, low, high);
+        const auto point = [&](double at) { return at >= length ? polyline[i] : from + along * at; };
+        double at = 0;
+        for (;;) {
+            const OfdDashBound::Piece& piece = pieces[k];
+            const bool ends = left <= length - at;
+            const double end = ends ? at + left : length;
+            if (piece.tone != 0 && shown) {
+                QPainterPath& path = paths[piece.tone];
+                if (piece.length < dot) {
+                    // A dot, drawn where it begins.
+                    if (!begun && at >= low && at <= high) {
+                        path.moveTo(point(at));
+                        path.lineTo(point(at) + along * dot);
+                    }
+                    begun = !ends;
+                } else {
+                    const double first = qMax(at, low);
+                    const double last = qMin(end, high);
+                    if (first <= last) {
+                        if (!begun || first > at)
+                            path.moveTo(point(first));
+                        path.lineTo(point(last));
+                    }
+                    begun = first <= last && last >= end && !ends;
+                }
+            } else {
+                begun = false;
+            }
+            if (!ends) {
+                left -= length - at;
+                break;
+            }
+            at = end;
+            k = k + 1 < n ? k + 1 : 0;
+            left = pieces[k].length;
+            begun = false;
+            if (--steps <= 0)
+                return;
+        }
+    }
+}
+
+} // namespace
+
+// ---- plan
+
+OfdDashBound::Plan::Plan(const QVector<double>& entries, double offsetIn, double reach, bool dotsDraw, double cell)
+    : dots(dotsDraw)
+{
+    // The run of entries below the cell being gathered.
+    double runLength = 0;
+    double runCovered = 0;
+    int runCount = 0;
+    bool runHasDash = false;
+    Piece single{0, 0};
+    const auto flush = [&]() {
+        if (runCount == 1) {
+            Add(single.length, single.tone);
+        } else if (runCount > 1 && !(runLength > 0)) {
+            if (runHasDash)
+                Add(0, Tones);
+        } else if (runCount > 1) {
+            const double share = qBound(0.0, runCovered / runLength, 1.0);
+            Add(runLength, qRound(share * Tones));
+        }
+        runLength = 0;
+        runCovered = 0;
+        runCount = 0;
+        runHasDash = false;
+    };
+    for (int i = 0; i < entries.size(); ++i) {
+        const bool dash = i % 2 == 0;
+        const double entry = entries[i];
+        if (entry >= cell) {
+            flush();
+            Add(entry, dash ? Tones : 0);
+            continue;
+        }
+        runLength += entry;
+        runCovered += dash ? entry : qMin(entry, reach);
+        runHasDash = runHasDash || dash;
+        single = Piece{entry, dash ? Tones : 0};
+        ++runCount;
+    }
+    flush();
+
+    for (const Piece& piece : pieces)
+        total += piece.length;
+    if (!(total > 0) || !std::isfinite(total)) {
+        pieces = {Piece{1, 0}};
+        total = 1;
+    }
+    starts.reserve(pieces.size());
+    drawnBefore.reserve(pieces.size());
+    double start = 0;
+    for (const Piece& piece : pieces) {
+        starts.append(start);
+        drawnBefore.append(drawn);
+        start += piece.length;
+        drawn += piece.tone != 0 ? 1 : 0;
+    }
+    offset = std::isfinite(offsetIn) ? std::fmod(offsetIn, total) : 0;
+    if (offset < 0)
+        offset += total;
+    if (!(offset >= 0 && offset < total))
+        offset = 0;
+}
+
+void OfdDashBound::Plan::Add(double length, int tone)
+{
+    if (!(length > 0)) {
+        // A gap of no length joins what is beside it; a dash of none
+        // shows only by its caps.
+        if (tone == 0 || !dots)
             return;
-        if (!runs.isEmpty() && runs.last().dash == dash)
-            runs.last().length += length;
-        else
-            runs.append({dash, length});
+        length = 0;
     }
+    if (!pieces.isEmpty() && pieces.last().tone == tone)
+        pieces.last().length += length;
+    else
+        pieces.append(Piece{length, tone});
+}
 
-    // Begins with a dash and ends with a gap, moving the offset with the
-    // pattern's start; false when the runs are not of both kinds.
-    bool Alternate(double total, double& offset)
-    {
-        if (runs.size() < 2)
-            return false;
-        if (!runs.first().dash) {
-            const Run gap = runs.takeFirst();
-            Add(false, gap.length);
-            offset -= gap.length;
-        }
-        if (runs.size() >= 2 && runs.last().dash) {
-            const Run dash = runs.takeLast();
-            runs.first().length += dash.length;
-            offset += dash.length;
-        }
-        offset = std::fmod(offset, total);
-        if (offset < 0)
-            offset += total;
-        return runs.size() >= 2 && runs.size() % 2 == 0;
-    }
+int OfdDashBound::Plan::PieceAt(double place, double& into) const
+{
+    int k = int(std::upper_bound(starts.constBegin(), starts.constEnd(), place) - starts.constBegin()) - 1;
+    k = qBound(0, k, pieces.size() - 1);
+    // A dash of no length just there is met first.
+    while (k > 0 && pieces[k - 1].length == 0 && starts[k - 1] == place)
+        --k;
+    into = qBound(0.0, place - starts[k], pieces[k].length);
+    return k;
+}
 
-    QVector<qreal> Pattern() const
-    {
-        QVector<qreal> pattern;
-        pattern.reserve(runs.size());
-        for (const Run& run : runs)
-            pattern.append(run.length);
-        return pattern;
-    }
+double OfdDashBound::Plan::Drawn(double length) const
+{
+    if (drawn == 0 || !(length > 0))
+        return 0;
+    if (!std::isfinite(length))
+        return length;
+    // Drawn pieces that begin before x along the repeated pattern.
+    const auto before = [this](double x) {
+        const double whole = std::floor(x / total);
+        const double rest = qBound(0.0, x - whole * total, total);
+        double into = 0;
+        const int k = PieceAt(rest, into);
+        return whole * drawn + drawnBefore[k] + (pieces[k].tone != 0 && into > 0 ? 1 : 0);
+    };
+    return qMax(0.0, before(offset + length) - before(offset)) + 1;
+}
 
-private:
+void OfdDashBound::Plan::PatternOf(int tone, double longest, QVector<qreal>& pattern, double& patternOffset) const
+{
+    // Alternating runs of dash and gap: the pieces of that tone are the
+    // dashes, the rest gaps (a dash of another tone with no length is
+    // none).
     struct Run
     {
         bool dash;
         double length;
     };
     QVector<Run> runs;
-};
-
-} // namespace
-
-double OfdDashBound::Work(const QVector<qreal>& pattern, double width, Qt::PenCapStyle cap, double length,
-                          int subpaths)
-{
-    double total = 0;
-    for (qreal entry : pattern)
-        total += entry;
-    if (!(total > 0))
-        return 0;
-    const double pairs = (pattern.size() + 1) / 2;
-    // Whole patterns along the line, and at most a pattern's dashes more
-    // where each subpath ends.
-    const double dashes = length / total * pairs + double(qMax(1, subpaths)) * pairs;
-    return dashes * Weight(width, cap);
-}
-
-bool OfdDashBound::Bound(const QVector<qreal>& pattern, double offset, double width, Qt::PenCapStyle cap,
-                         double length, int subpaths, Bounded& bounded)
-{
-    if (!(length > 0) || !std::isfinite(length) || !std::isfinite(width) || pattern.isEmpty())
-        return false;
-    const double work = Work(pattern, width, cap, length, subpaths);
-    if (!(work > MaxWork))
-        return false;
-
-    const double reach = CapReach(width, cap);
-    double total = 0;
-    double covered = 0;
-    for (int i = 0; i < pattern.size(); ++i) {
-        total += pattern[i];
-        covered += i % 2 == 0 ? pattern[i] : qMin(pattern[i], reach);
-    }
-    bounded = Bounded();
-    bounded.coverage = total > 0 ? qBound(0.0, covered / total, 1.0) : 0;
-
-    // Cells of at least a pixel, larger where even those would be too
-    // many (a cell's length of line holds about three dashes at most,
-    // long entries and cells between them together). A pattern
-    // of nothing but entries below a cell shows as its average: cells of
-    // it would draw stripes of their own.
-    const double cell = qMax(1.0, 3 * length * Weight(width, cap) / MaxWork);
-    if (*std::max_element(pattern.constBegin(), pattern.constEnd()) < cell)
-        return true;
-    Runs runs;
-    double cellLength = 0;
-    double cellCovered = 0;
-    // A cell drawn as a dash and a gap whose dash, with its caps, covers
-    // as much of the cell as the entries did.
-    const auto flush = [&]() {
-        if (cellLength <= 0)
+    const auto add = [&runs](bool dash, double length) {
+        if (!dash && !(length > 0))
             return;
-        const double share = qMin(cellCovered, cellLength);
-        if (share >= cellLength) {
-            runs.Add(true, cellLength);
-        } else if (share > reach) {
-            runs.Add(true, share - reach);
-            runs.Add(false, cellLength - share + reach);
-        } else {
-            runs.Add(false, cellLength);
-        }
-        cellLength = 0;
-        cellCovered = 0;
+        if (!runs.isEmpty() && runs.last().dash == dash)
+            runs.last().length += length;
+        else
+            runs.append(Run{dash, length});
     };
-    for (int i = 0; i < pattern.size(); ++i) {
-        const bool dash = i % 2 == 0;
-        const double entry = pattern[i];
-        if (entry >= cell) {
-            flush();
-            runs.Add(dash, entry);
-            continue;
-        }
-        cellLength += entry;
-        cellCovered += dash ? entry : qMin(entry, reach);
-        if (cellLength >= cell)
-            flush();
-    }
-    flush();
-
+    for (const Piece& piece : pieces)
+        add(piece.tone == tone, piece.length);
+    pattern.clear();
+    patternOffset = 0;
+    if (runs.size() < 2)
+        return;
     double start = offset;
-    if (runs.Alternate(total, start)) {
-        const QVector<qreal> joined = runs.Pattern();
-        if (!(Work(joined, width, cap, length, subpaths) > MaxWork)) {
-            bounded.pattern = joined;
-            bounded.offset = start;
-        }
+    if (!runs.first().dash) {
+        const Run gap = runs.takeFirst();
+        add(false, gap.length);
+        start -= gap.length;
     }
-    return true;
+    if (runs.size() >= 2 && runs.last().dash) {
+        const Run dash = runs.takeLast();
+        runs.first().length += dash.length;
+        start += dash.length;
+    }
+    start = std::fmod(start, total);
+    if (start < 0 || !(start < total))
+        start = start < 0 ? start + total : 0;
+    // Runs longer than `longest` are cut to it, the start kept as far
+    // from the end of its run as it was: a subpath ends within any run
+    // longer than it, as before.
+    pattern.reserve(runs.size());
+    double walked = 0;
+    for (const Run& run : runs) {
+        const double cut = qMin(run.length, longest);
+        if (start >= walked && start < walked + run.length) {
+            const double left = run.length - (start - walked);
+            patternOffset += cut - qMin(left, cut);
+        } else if (start >= walked + run.length) {
+            patternOffset += cut;
+        }
+        walked += run.length;
+        pattern.append(cut);
+    }
 }
 
-double OfdDashBound::BoundPen(QPen& pen, QPainter* painter, const QPainterPath& line)
+// ---- the stroke
+
+OfdDashBound::OfdDashBound(const QPen& dashed)
+    : pen(dashed), solid(dashed.brush(), dashed.widthF(), Qt::SolidLine, dashed.capStyle(), dashed.joinStyle())
 {
-    if (pen.style() != Qt::CustomDashLine || painter == nullptr)
-        return 1;
-    const QPaintDevice* device = painter->device();
-    const double ratio = device == nullptr ? 1.0 : qMax(1.0, device->devicePixelRatioF());
-    const double scale = std::sqrt(std::fabs(painter->combinedTransform().determinant())) * ratio;
-    // Qt measures dashes in pen widths: device pixels for a cosmetic pen
-    // (one for a pen of no width), the pen's own units for another.
-    const double unit = pen.isCosmetic() || pen.widthF() <= 0 ? qMax(1.0, pen.widthF() * ratio) : pen.widthF() * scale;
-    if (!(unit > 0) || !std::isfinite(unit) || !(scale > 0) || !std::isfinite(scale))
-        return 1;
-    int subpaths = 0;
-    for (int i = 0; i < line.elementCount(); ++i)
-        subpaths += line.elementAt(i).isMoveTo() ? 1 : 0;
-    QVector<qreal> pattern = pen.dashPattern();
-    for (qreal& entry : pattern)
-        entry *= unit;
-    Bounded bounded;
-    if (!Bound(pattern, pen.dashOffset() * unit, unit, pen.capStyle(), line.length() * scale, subpaths, bounded))
-        return 1;
-    if (bounded.pattern.isEmpty()) {
-        pen.setStyle(Qt::SolidLine);
-        return bounded.coverage;
+    solid.setMiterLimit(pen.miterLimit());
+    solid.setCosmetic(pen.isCosmetic());
+    const double unit = pen.widthF() > 0 ? pen.widthF() : 1.0;
+    bool valid = pen.style() == Qt::CustomDashLine;
+    for (qreal entry : pen.dashPattern()) {
+        valid = valid && entry >= 0 && std::isfinite(entry);
+        patternLength += entry * unit;
     }
-    for (qreal& entry : bounded.pattern)
-        entry /= unit;
-    pen.setDashPattern(bounded.pattern);
-    pen.setDashOffset(bounded.offset / unit);
-    return 1;
+    if (pen.dashPattern().size() % 2 == 1)
+        patternLength *= 2;
+    if (!valid || !(patternLength > 0) || !std::isfinite(patternLength))
+        patternLength = 0;
+    offset = pen.dashOffset() * unit;
+}
+
+OfdDashBound::~OfdDashBound() = default;
+
+double OfdDashBound::Weight(double width, Qt::PenCapStyle cap)
+{
+    return cap == Qt::RoundCap ? RoundCapWeight * (width + 2) : width + 9;
+}
+
+OfdDashBound::Kept& OfdDashBound::PlanFor(double scale, double cell, double reach)
+{
+    for (Kept& kept : plans) {
+        if (kept.scale == scale && kept.cell == cell)
+            return kept;
+    }
+    const double unit = pen.widthF() > 0 ? pen.widthF() : 1.0;
+    QVector<double> entries;
+    const QVector<qreal> pattern = pen.dashPattern();
+    entries.reserve(pattern.size() * (pattern.size() % 2 == 1 ? 2 : 1));
+    for (qreal entry : pattern)
+        entries.append(entry * unit);
+    if (entries.size() % 2 == 1)
+        entries += entries;
+    if (plans.size() >= 3)
+        plans.removeFirst();
+    plans.append(Kept{scale, cell,
+                      std::make_shared<const Plan>(entries, offset, reach, pen.capStyle() != Qt::FlatCap, cell / scale),
+                      {}, 0, 0});
+    return plans.last();
+}
+
+QVector<OfdDashBound::Part> OfdDashBound::Parts(QPainter* painter, const QPainterPath& line, double penReach,
+                                                bool layOut)
+{
+    if (painter == nullptr || !(patternLength > 0))
+        return {Part{line, pen, 1}};
+    const QPaintEngine* engine = painter->paintEngine();
+    const QPaintEngine::Type type = engine != nullptr ? engine->type() : QPaintEngine::Raster;
+    // A printer or an SVG viewer shows finer than the units its device
+    // may count in: VectorDpi pixels to the inch at least.
+    const QPaintDevice* device = painter->device();
+    const bool vector = type == QPaintEngine::Pdf || type == QPaintEngine::SVG;
+    const double dpi = device != nullptr && device->logicalDpiX() > 0 ? device->logicalDpiX() : VectorDpi;
+    const double scale = DeviceScale(painter) * (vector ? qMax(1.0, VectorDpi / dpi) : 1.0);
+    if (!(scale > 0) || !std::isfinite(scale))
+        return {};
+    // Dashes are laid out only where the painter shows them (Qt's engines
+    // would stroke every dash before leaving out those outside its clip).
+    QRectF keep;
+    QRectF near;
+    const bool bounded = OfdPaintReach::GetReach(painter, penReach + 2 / scale, keep, near);
+    // The engines that write a pattern out take it in pen widths, and write
+    // no number past four billion: a line that still reaches far (its
+    // pattern longer than the page) is laid out here.
+    const QRectF extent = line.controlPointRect();
+    const bool writesPattern = vector && pen.widthF() > 0
+                               && (!bounded
+                                   || (extent.left() >= near.left() && extent.right() <= near.right()
+                                       && extent.top() >= near.top() && extent.bottom() <= near.bottom()));
+    layOut = layOut || !writesPattern;
+    // A pen of no width is a device pixel wide.
+    const double width = pen.widthF() > 0 ? pen.widthF() : 1 / scale;
+    const double weight = Weight(width * scale, pen.capStyle());
+    const double reach = CapReach(width, pen.capStyle());
+
+    const QVector<QPolygonF> polylines = Polylines(line, 4 * qMax(1.0, scale));
+    QVector<double> lengths;
+    lengths.reserve(polylines.size());
+    double length = 0;
+    for (const QPolygonF& polyline : polylines) {
+        lengths.append(PolylineLength(polyline));
+        length += lengths.last();
+    }
+
+    // Entries below a device pixel join. Past the bound, so do entries
+    // below a cell that keeps the work within it (a power of two, so that
+    // a line cut differently at each paint keeps its plan), and at last
+    // the whole pattern.
+    QVector<double> cells{1};
+    const double needed = 3 * length * scale * weight / MaxWork;
+    if (needed > 1 && std::isfinite(needed))
+        cells.append(std::exp2(std::ceil(std::log2(needed))));
+    cells.append(qInf());
+    Kept* kept = nullptr;
+    double drawn = 0;
+    for (double cell : cells) {
+        kept = &PlanFor(scale, cell, reach);
+        drawn = 0;
+        for (double subpath : lengths)
+            drawn += kept->plan->Drawn(subpath);
+        if (!(drawn * weight > MaxWork))
+            break;
+    }
+    const std::shared_ptr<const Plan> plan = kept->plan;
+
+    QVector<Part> parts;
+    const QVector<Piece>& pieces = plan->Pieces();
+    if (pieces.size() == 1) {
+        // One tone all along: the line itself.
+        if (pieces.first().tone != 0)
+            parts.append(Part{line, solid, double(pieces.first().tone) / Tones});
+        return parts;
+    }
+    QVector<bool> tones(Tones + 1, false);
+    for (const Piece& piece : pieces)
+        tones[piece.tone] = true;
+    if (!layOut) {
+        // Entries longer than twice the longest subpath are cut to that, a
+        // power of two above it.
+        double longestSubpath = 1;
+        for (double subpath : lengths)
+            longestSubpath = qMax(longestSubpath, subpath);
+        const double longest = std::exp2(std::ceil(std::log2(2 * longestSubpath)));
+        // Qt's SVG engine takes the entries of a pen narrower than half a
+        // unit in units, not in widths.
+        const double unit = type == QPaintEngine::SVG && qRound(pen.widthF()) == 0 ? 1.0 : pen.widthF();
+        if (kept->longest != longest || kept->unit != unit)
+            kept->pens.clear();
+        kept->longest = longest;
+        kept->unit = unit;
+        if (kept->pens.isEmpty()) {
+            for (int tone = Tones; tone > 0; --tone) {
+                if (!tones[tone])
+                    continue;
+                QVector<qreal> pattern;
+                double start = 0;
+                plan->PatternOf(tone, longest, pattern, start);
+                QPen dashed = solid;
+                if (!pattern.isEmpty()) {
+                    for (qreal& entry : pattern)
+                        entry /= unit;
+                    dashed.setDashPattern(pattern);
+                    dashed.setDashOffset(start / unit);
+                }
+                kept->pens.append(qMakePair(tone, dashed));
+            }
+        }
+        for (const QPair<int, QPen>& tonePen : kept->pens)
+            parts.append(Part{line, tonePen.second, double(tonePen.first) / Tones});
+        return parts;
+    }
+
+    QVector<QPainterPath> paths(Tones + 1);
+    // Each piece laid out is one step; a drawn piece comes with a gap at
+    // most, and each subpath begins with one more.
+    double steps = 2 * drawn + 2 * polylines.size() + 64;
+    const double dot = 1.0 / 32 / scale;
+    for (const QPolygonF& polyline : polylines)
+        LayOut(*plan, polyline, dot, bounded ? &keep : nullptr, paths, steps);
+    for (int tone = Tones; tone > 0; --tone) {
+        if (tones[tone] && !paths[tone].isEmpty())
+            parts.append(Part{paths[tone], solid, double(tone) / Tones});
+    }
+    return parts;
+}
+
+void OfdDashBound::Draw(QPainter* painter, const QVector<Part>& parts)
+{
+    for (const Part& part : parts) {
+        QPen pen = part.pen;
+        const bool dimmed = part.share < 1 && pen.brush().style() != Qt::SolidPattern;
+        if (part.share < 1 && !dimmed) {
+            QColor color = pen.color();
+            color.setAlphaF(color.alphaF() * part.share);
+            pen.setColor(color);
+        }
+        if (dimmed) {
+            painter->save();
+            painter->setOpacity(painter->opacity() * part.share);
+        }
+        painter->setPen(pen);
+        painter->drawPath(part.line);
+        if (dimmed)
+            painter->restore();
+    }
 }

@@ -1,59 +1,153 @@
 #ifndef OFDDASHBOUND_H
 #define OFDDASHBOUND_H
 
+#include <QPainterPath>
 #include <QPen>
 #include <QVector>
 
-class QPainter;
-class QPainterPath;
+#include <memory>
 
-// Qt draws a dashed line dash by dash, each dash a shape of its own the
-// pen's width across, with its caps: a pattern of thousands of entries far
-// below a pixel makes hundreds of thousands of dashes along one line, which
-// on a wide pen with round caps takes minutes, though all that shows is a
-// solid line (the caps close the gaps) or an evenly lighter one. A stroke
-// whose dashes would cost more than MaxWork is drawn with a pattern whose
-// runs below a pixel are joined into cells of a pixel or more, each as much
-// covered as its entries were; failing that, as a solid line whose colour
-// covers as much of it as the pattern does.
+class QPainter;
+
+// The dashes of a dashed stroke as a painter shows them.
+//
+// Qt's raster engine cannot be handed a file's pattern as it stands: its
+// dasher reads no more than the first 32 entries, draws nothing for a dash
+// of no length (a dotted line of round caps, as PDF-born content writes
+// one), walks an offset far past the pattern entry by entry, and for a pen
+// of a pixel or less takes the entries in device pixels instead of pen
+// widths. Dashes are therefore laid out here, along the line as the file
+// sets them, and drawn with a solid pen, subpath by subpath (each subpath
+// starting the pattern afresh). Engines that write the pattern out (PDF,
+// SVG) get it as a pattern, the viewer laying the dashes out.
+//
+// Entries below a device pixel (for a printer or an SVG viewer, a 300th of
+// an inch at most) draw stripes of their own where they meet the pixel
+// grid: a run of two or more of them is drawn as an even tone of the share
+// of the line it covers, caps and all (a solid stretch where caps close its
+// gaps). Dashes of a pixel or more are drawn as they are, while the
+// stroke's work (below) stays within MaxWork; past that, entries of a few
+// pixels are joined the same way, and at last the whole pattern.
 class OfdDashBound
 {
 public:
-    // A stroke's work: its dashes, each weighed by the pen's width in
-    // device pixels plus one; with round caps, which Qt draws as curves
-    // and which take as long as a few pixels of width at any width, by
-    // RoundCapWeight times the width plus nine. About a second of Qt's
-    // drawing at most.
-    static constexpr double MaxWork = 1e6;
-    static constexpr double RoundCapWeight = 8;
+    // A stroke's work: its dashes, each weighed by what Qt's raster engine
+    // takes to draw it, about the rows of pixels it covers (the pen's width
+    // in device pixels) and nine more for setting it up; with round caps,
+    // which Qt draws as curves, RoundCapWeight times the width plus two.
+    // Half a second of drawing at most.
+    static constexpr double MaxWork = 4e6;
+    static constexpr double RoundCapWeight = 160;
+    // The strengths an even tone is drawn at.
+    static constexpr int Tones = 64;
+    // The resolution an engine that writes patterns out (PDF, SVG) is
+    // taken to show them at, at least: a printer set up at screen
+    // resolution prints finer.
+    static constexpr double VectorDpi = 300;
 
-    // What a dashed stroke is drawn with instead of its own pattern.
-    struct Bounded
+    // A stretch of a pattern as it is drawn, in the pen's user units: a gap
+    // (tone 0), a dash (Tones) or an even tone of tone / Tones of the
+    // colour. A dash may have no length: its caps show.
+    struct Piece
     {
-        // Dash and gap lengths (device pixels), beginning with a dash;
-        // empty: a solid line.
-        QVector<qreal> pattern;
-        double offset = 0;
-        // For a solid line: the share of the line the dashes covered.
-        double coverage = 1;
+        double length;
+        int tone;
     };
 
-    // Readies pen (a stroke's own) for drawing line on painter: as it is
-    // while its dashes stay within MaxWork, else bounded as above. The
-    // share of the line its colour is to cover: 1, or less for a pen made
-    // solid in place of dashes (0: nothing shows).
-    static double BoundPen(QPen& pen, QPainter* painter, const QPainterPath& line);
+    // A pattern as it is drawn at one resolution: entries below `cell`
+    // (user units) joined where two or more meet.
+    class Plan
+    {
+    public:
+        // entries: dash, gap, dash, ... (user units, none negative, an
+        // even count, some above 0); offset: where along them a subpath
+        // starts; reach: how far the caps of a dash cover the gap beside
+        // it, both ends together; dots: whether a dash of no length draws
+        // (its caps).
+        Plan(const QVector<double>& entries, double offset, double reach, bool dots, double cell);
 
-    // The arithmetic of BoundPen, in device pixels: pattern and offset of
-    // a pen `width` wide with that cap along `subpaths` subpaths of
-    // `length` in all (each subpath starts the pattern afresh). False when
-    // the pattern may be drawn as it is.
-    static bool Bound(const QVector<qreal>& pattern, double offset, double width, Qt::PenCapStyle cap,
-                      double length, int subpaths, Bounded& bounded);
+        const QVector<Piece>& Pieces() const { return pieces; }
+        // The pattern's length, and the offset within it.
+        double Length() const { return total; }
+        double Offset() const { return offset; }
+        // The pieces that are not gaps a subpath of that length meets, at
+        // most.
+        double Drawn(double length) const;
+        // The piece at that place along the pattern (0 to Length()) and how
+        // far into it.
+        int PieceAt(double place, double& into) const;
+        // The pattern a pen draws the pieces of that tone with, beginning
+        // with a dash (user units), and its offset; empty when the tone
+        // covers the whole pattern. No entry is longer than `longest`
+        // (above the longest subpath drawn, whose dashes stay as they are):
+        // the PDF engine writes numbers past four billion as garbage.
+        void PatternOf(int tone, double longest, QVector<qreal>& pattern, double& patternOffset) const;
 
-    // The work Qt does for that pattern along such a line (see MaxWork).
-    static double Work(const QVector<qreal>& pattern, double width, Qt::PenCapStyle cap, double length,
-                       int subpaths);
+    private:
+        void Add(double length, int tone);
+
+        QVector<Piece> pieces;
+        // Where each piece begins, and the drawn pieces before it.
+        QVector<double> starts;
+        QVector<double> drawnBefore;
+        double total = 0;
+        double offset = 0;
+        double drawn = 0;
+        bool dots = false;
+    };
+
+    // One part of a stroke: drawn along `line` with `pen`, at `share` of
+    // the pen's colour (1 but for even tones).
+    struct Part
+    {
+        QPainterPath line;
+        QPen pen;
+        double share;
+    };
+
+    // pen: a dashed pen as the path item makes it (entries and offset in
+    // pen widths, or in user units for a pen of no width).
+    explicit OfdDashBound(const QPen& pen);
+    ~OfdDashBound();
+
+    // The pattern's length in user units.
+    double PatternLength() const { return patternLength; }
+
+    // What the pen draws along line on painter, reaching penReach from it
+    // at most (user units). layOut: the dashes are laid out here, whatever
+    // the engine (for outlines made of them).
+    QVector<Part> Parts(QPainter* painter, const QPainterPath& line, double penReach, bool layOut = false);
+    // Draws them.
+    static void Draw(QPainter* painter, const QVector<Part>& parts);
+
+    // The work of drawing dashes of a pen that wide (device pixels) with
+    // that cap.
+    static double Weight(double width, Qt::PenCapStyle cap);
+
+private:
+    QPen pen;
+    // The pen without its pattern (made afresh: a pen's copy takes a copy
+    // of its pattern as soon as it is changed).
+    QPen solid;
+    // The offset in user units.
+    double offset = 0;
+    double patternLength = 0;
+    // Plans made, newest last: one or two resolutions are drawn at a time
+    // (a page and its thumbnail, tiles of a pattern cell).
+    struct Kept
+    {
+        double scale;
+        double cell;
+        std::shared_ptr<const Plan> plan;
+        // The pens of its tones, for an engine that writes patterns out,
+        // the longest entry they have and the length their entries count.
+        QVector<QPair<int, QPen> > pens;
+        double longest;
+        double unit;
+    };
+    QVector<Kept> plans;
+
+    Kept& PlanFor(double scale, double cell, double reach);
 };
 
 #endif // OFDDASHBOUND_H

@@ -101,20 +101,16 @@ void OfdGraphicsPath::DrawShading(QPainter* painter, const QPainterPath& shape,
     color->DrawShading(painter, boundary, within.boundingRect());
 }
 
-QPainterPath OfdGraphicsPath::LineToStroke(QPainter* painter) const
+QPainterPath OfdGraphicsPath::LineToStroke(QPainter* painter)
 {
-    if (strokePen.isNull() || strokePen->style() != Qt::CustomDashLine)
+    const OfdDashBound* dashed = Dashes();
+    if (dashed == nullptr)
         return *painterPath;
-    // Qt walks a dash pattern along the whole line, also where nothing is
-    // shown, in steps that no longer move it on at far coordinates: a dash
-    // is drawn only within a pattern's length and the pen's reach of what
-    // the painter shows.
-    const double scale = std::sqrt(std::fabs(painter->combinedTransform().determinant()));
-    const double unit = strokePen->isCosmetic() ? (scale > 0 ? 1 / scale : 0) : strokePen->widthF();
-    double patternLength = 0;
-    for (qreal dash : strokePen->dashPattern())
-        patternLength += dash;
-    patternLength *= unit;
+    // Dashes are laid out along the whole line, also where nothing is
+    // shown, in steps that no longer move on at far coordinates: a dash is
+    // drawn only within a pattern's length and the pen's reach of what the
+    // painter shows.
+    const double patternLength = dashed->PatternLength();
     QRectF keep;
     QRectF near;
     if (!std::isfinite(patternLength)
@@ -408,6 +404,15 @@ bool OfdGraphicsPath::MakeStrokePen()
     return true;
 }
 
+OfdDashBound* OfdGraphicsPath::Dashes()
+{
+    if (strokePen.isNull() || strokePen->style() != Qt::CustomDashLine)
+        return nullptr;
+    if (!dashes)
+        dashes.reset(new OfdDashBound(*strokePen));
+    return dashes.get();
+}
+
 bool OfdGraphicsPath::SetPaintPen(QPainter* painter)
 {
     if (!MakeStrokePen())
@@ -473,46 +478,36 @@ void OfdGraphicsPath::PaintItem(QPainter* painter)
             if (!SetPaintPen(painter))
                 return;
             // The outline of a line cut to what the painter shows, or of
-            // dashes bounded for it, is that painter's own.
+            // dashes laid out for it, is that painter's own.
             const QPainterPath line = LineToStroke(painter);
-            QPen pen = *strokePen;
-            const double coverage = OfdDashBound::BoundPen(pen, painter, line);
-            if (coverage <= 0)
+            if (OfdDashBound* dashed = Dashes()) {
+                for (const OfdDashBound::Part& part : dashed->Parts(painter, line, PenReach(*strokePen), true)) {
+                    painter->save();
+                    painter->setOpacity(painter->opacity() * part.share);
+                    DrawShading(painter, QPainterPathStroker(part.pen).createStroke(part.line), strokeColor);
+                    painter->restore();
+                }
                 return;
+            }
             QPainterPath outline;
-            if (line == *painterPath && pen == *strokePen) {
+            if (line == *painterPath) {
                 if (strokeOutline.isNull())
-                    strokeOutline.reset(new QPainterPath(QPainterPathStroker(pen).createStroke(line)));
+                    strokeOutline.reset(new QPainterPath(QPainterPathStroker(*strokePen).createStroke(line)));
                 outline = *strokeOutline;
             } else {
-                outline = QPainterPathStroker(pen).createStroke(line);
+                outline = QPainterPathStroker(*strokePen).createStroke(line);
             }
-            painter->save();
-            painter->setOpacity(painter->opacity() * coverage);
             DrawShading(painter, outline, strokeColor);
-            painter->restore();
             return;
         }
         const bool ownPen = SetPaintPen(painter);
         painter->setBrush(Qt::NoBrush);
         const QPainterPath line = LineToStroke(painter);
-        if (ownPen && strokePen->style() == Qt::CustomDashLine) {
-            // Dashes far below a pixel are drawn as the line they show.
-            QPen pen = *strokePen;
-            const double coverage = OfdDashBound::BoundPen(pen, painter, line);
-            if (coverage <= 0)
-                return;
-            if (coverage < 1 && pen.brush().style() == Qt::SolidPattern) {
-                QColor color = pen.color();
-                color.setAlphaF(color.alphaF() * coverage);
-                pen.setColor(color);
-            } else if (coverage < 1) {
-                painter->setOpacity(painter->opacity() * coverage);
-            }
-            if (pen != *strokePen)
-                painter->setPen(pen);
-        }
-        painter->drawPath(line);
+        OfdDashBound* dashed = ownPen ? Dashes() : nullptr;
+        if (dashed != nullptr)
+            OfdDashBound::Draw(painter, dashed->Parts(painter, line, PenReach(*strokePen)));
+        else
+            painter->drawPath(line);
     }
 }
 

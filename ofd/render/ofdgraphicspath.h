@@ -9,7 +9,10 @@
 #include <QPen>
 #include <QSharedPointer>
 
+#include <memory>
+
 class OfdAbbreviatedDataItem;
+class OfdDashBound;
 class OfdPageItemPath;
 
 // Draws one "PathObject": the path from its abbreviated data, filled with the
@@ -89,9 +92,12 @@ private:
     QRectF DrawnArea();
     // Makes the stroke's pen, once; false when it cannot be made.
     bool MakeStrokePen();
+    // The dashes of the stroke's pen, once it is made and dashed; null
+    // otherwise.
+    OfdDashBound* Dashes();
     // The path as the stroke's pen draws it on that painter: for a dashed
     // pen, cut to what the painter shows where it reaches far past that.
-    QPainterPath LineToStroke(QPainter* painter) const;
+    QPainterPath LineToStroke(QPainter* painter);
     // The extent the path's item coordinates give, before its first paint.
     void ResetExtent();
     // Finds, once, the colours the outline and the fill are drawn with.
@@ -107,6 +113,8 @@ private:
     QSharedPointer<QPainterPath> painterPath;
     QSharedPointer<QRectF> pathExtent;
     QSharedPointer<QPen> strokePen;
+    // The pen's dashes as drawn at the resolutions painted at.
+    std::unique_ptr<OfdDashBound> dashes;
     QSharedPointer<QBrush> fillBrush;
     // The stroke as an area, for gradient outlines; made at the first such
     // stroke.

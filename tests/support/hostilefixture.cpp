@@ -1189,6 +1189,24 @@ QString HostileFixture::TinyDashes(int entries, double entryMm, const QString& c
              curve ? QStringLiteral("M 5 150 B 50 60 160 240 205 150") : QStringLiteral("M 5 150 L 205 150"));
 }
 
+QString HostileFixture::Repeated(int count, const QString& entry, const QString& lead)
+{
+    QStringList entries;
+    if (!lead.isEmpty())
+        entries << lead;
+    for (int i = 0; i < count; ++i)
+        entries << entry;
+    return entries.join(QLatin1Char(' '));
+}
+
+QString HostileFixture::Rules(const QList<double>& heights)
+{
+    QStringList data;
+    for (double y : heights)
+        data << QStringLiteral("M 5 %1 L 195 %1").arg(y);
+    return data.join(QLatin1Char(' '));
+}
+
 QString HostileFixture::DashedLine(const QString& data, const QString& offset)
 {
     return QStringLiteral("<ofd:PathObject ID=\"8\" Boundary=\"10 40 100 10\" Stroke=\"true\" Fill=\"false\" "

@@ -202,6 +202,11 @@ public:
     // long (or a curve of it), with the cap given ("Round", "Square",
     // "Butt") and a DashPattern of `entries` numbers of `entryMm` each.
     static QString TinyDashes(int entries, double entryMm, const QString& cap, bool curve);
+    // A DashPattern of `count` entries of `entry` after `lead`.
+    static QString Repeated(int count, const QString& entry, const QString& lead = QString());
+    // Path data of lines from x = 5 to 195 mm at those heights, a subpath
+    // each.
+    static QString Rules(const QList<double>& heights);
     // A blue square 40 mm across at (50, 10) clipped by one Clip of two
     // areas: a square 20 mm across at its origin and the area given (none
     // when empty), e.g. one whose CTM is "nan 0 0 nan 0 0".

@@ -13,12 +13,12 @@
 class StrokeTally::Engine : public QPaintEngine
 {
 public:
-    Engine() : QPaintEngine(AllFeatures) {}
+    explicit Engine(Type type) : QPaintEngine(AllFeatures), kind(type) {}
 
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     void updateState(const QPaintEngineState&) override {}
-    Type type() const override { return User; }
+    Type type() const override { return kind; }
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
     void drawTextItem(const QPointF&, const QTextItem&) override {}
@@ -54,16 +54,23 @@ public:
 
     double dashes = 0;
     int strokes = 0;
+    int patterned = 0;
 
 private:
+    const Type kind;
+
     void Tally(const QPainterPath& path)
     {
         const QPen pen = state->pen();
         if (pen.style() == Qt::NoPen)
             return;
         ++strokes;
-        if (pen.style() == Qt::SolidLine)
+        if (pen.style() == Qt::SolidLine) {
+            for (int i = 0; i < path.elementCount(); ++i)
+                dashes += path.elementAt(i).isMoveTo() ? 1 : 0;
             return;
+        }
+        ++patterned;
         // Qt's pattern, in pen widths; a cosmetic pen's in device pixels.
         const double scale = std::sqrt(std::fabs(state->transform().determinant()));
         const double unit = pen.isCosmetic() ? qMax(1.0, pen.widthF()) / scale : pen.widthF();
@@ -99,7 +106,10 @@ private:
     }
 };
 
-StrokeTally::StrokeTally(const QSize& pixels, int dpi) : engine(new Engine), pixels(pixels), dpi(dpi) {}
+StrokeTally::StrokeTally(const QSize& pixels, int dpi, QPaintEngine::Type type)
+    : engine(new Engine(type)), pixels(pixels), dpi(dpi)
+{
+}
 
 StrokeTally::~StrokeTally() = default;
 
@@ -118,10 +128,15 @@ int StrokeTally::Strokes() const
     return engine->strokes;
 }
 
-std::unique_ptr<StrokeTally> StrokeTally::OfPage(OfdPageScene& scene, double dpi)
+int StrokeTally::PatternedStrokes() const
+{
+    return engine->patterned;
+}
+
+std::unique_ptr<StrokeTally> StrokeTally::OfPage(OfdPageScene& scene, double dpi, QPaintEngine::Type type)
 {
     std::unique_ptr<StrokeTally> tally(
-        new StrokeTally(OfdPageRender::ImageSize(scene, dpi / OfdConvert::Px_PerInch), int(dpi)));
+        new StrokeTally(OfdPageRender::ImageSize(scene, dpi / OfdConvert::Px_PerInch), int(dpi), type));
     QPainter painter(tally.get());
     OfdPageRender::Render(scene, &painter, QRectF(), OfdRenderParam());
     return tally;

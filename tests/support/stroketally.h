@@ -2,6 +2,7 @@
 #define STROKETALLY_H
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QSize>
 
 #include <memory>
@@ -11,24 +12,28 @@ class OfdPageScene;
 // A paint device that draws nothing and counts the dashes the strokes
 // painted on it would make: what Qt's engines do dash by dash, reckoned
 // from each stroked path's length and its pen's pattern (each subpath
-// starting the pattern afresh), as a device of that size in pixels at that
-// resolution would.
+// starting the pattern afresh), or, for a solid pen, its subpaths (dashes
+// laid out before they reach Qt), as a device of that size in pixels at
+// that resolution would. Its engine is of the type given: one that writes
+// patterns out (Pdf) is handed patterns, others dashes already laid out.
 class StrokeTally : public QPaintDevice
 {
 public:
-    StrokeTally(const QSize& pixels, int dpi);
+    StrokeTally(const QSize& pixels, int dpi, QPaintEngine::Type type = QPaintEngine::User);
     ~StrokeTally() override;
 
     QPaintEngine* paintEngine() const override;
 
     // Dashes of every dashed stroke so far.
     double Dashes() const;
-    // Strokes drawn, dashed or not.
+    // Strokes drawn, dashed or not, and those drawn with a pen's pattern.
     int Strokes() const;
+    int PatternedStrokes() const;
 
     // The page drawn (OfdPageRender::Render) onto a tally of its size at
     // that resolution.
-    static std::unique_ptr<StrokeTally> OfPage(OfdPageScene& scene, double dpi);
+    static std::unique_ptr<StrokeTally> OfPage(OfdPageScene& scene, double dpi,
+                                               QPaintEngine::Type type = QPaintEngine::User);
 
 protected:
     int metric(PaintDeviceMetric metric) const override;

@@ -9,9 +9,11 @@
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/render/ofdgraphicspath.h"
+#include "support/hostilefixture.h"
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
 #include "support/stroketally.h"
+#include "ofd/render/ofddashbound.h"
 
 #include <QtTest>
 
@@ -80,6 +82,10 @@ private slots:
     void emptyColoursAreNotGiven();
     void longDashesAmongTinyOnesStay_data();
     void longDashesAmongTinyOnesStay();
+    void dashesHandedToQtAreThoseTheLineHolds_data();
+    void dashesHandedToQtAreThoseTheLineHolds();
+    void dashesFollowTheLine_data();
+    void dashesFollowTheLine();
 };
 
 void TestOfdGraphicsPath::pathGeometry_data()
@@ -395,7 +401,8 @@ void TestOfdGraphicsPath::longDashesAmongTinyOnesStay()
                                                    "DashPattern=\"%2\"")
                                         .arg(cap, pattern.join(QLatin1Char(' '))),
                                     QStringLiteral("<ofd:StrokeColor Value=\"0 0 255\"/>"))
-                             .replace(QLatin1String("Boundary=\"0 0 100 100\""), QLatin1String("Boundary=\"0 0 210 100\""));
+                             .replace(QLatin1String("Boundary=\"0 0 100 100\""),
+                                      QLatin1String("Boundary=\"0 0 210 100\""));
     const QSharedPointer<OfdFileManage> document = OfdFixture::Open(
         OfdFixture::Package({QStringLiteral("<ofd:Content><ofd:Layer ID=\"2\">") + line
                              + QStringLiteral("</ofd:Layer></ofd:Content>")}));
@@ -419,6 +426,178 @@ void TestOfdGraphicsPath::longDashesAmongTinyOnesStay()
             QVERIFY2(tiny.blue() > 200 && tiny.red() > 80 && tiny.red() < 180, qPrintable(tiny.name()));
         else
             QCOMPARE(PagePixels::ColorName(tiny), QStringLiteral("blue"));
+    }
+}
+
+namespace {
+
+// A page of one black path on a 210 x 100 mm page.
+QSharedPointer<OfdFileManage> strokedPage(const QString& data, const QString& attrs)
+{
+    const QString line = pathObject(data, QStringLiteral("Stroke=\"true\" Fill=\"false\" ") + attrs,
+                                    QStringLiteral("<ofd:StrokeColor Value=\"0 0 0\"/>"))
+                             .replace(QLatin1String("Boundary=\"0 0 100 100\""),
+                                      QLatin1String("Boundary=\"0 0 210 100\""));
+    return OfdFixture::Open(OfdFixture::Package(
+        {QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 210 100</ofd:PhysicalBox></ofd:Area>"
+                        "<ofd:Content><ofd:Layer ID=\"2\">")
+         + line + QStringLiteral("</ofd:Layer></ofd:Content>")}));
+}
+
+// Lines from x = 5 to 195 mm, one subpath each, at y = 10, 20, ... 80 and
+// again.
+QString rules(int count)
+{
+    QList<double> heights;
+    for (int i = 0; i < count; ++i)
+        heights << 10 + 10 * (i % 8);
+    return HostileFixture::Rules(heights);
+}
+
+} // namespace
+
+void TestOfdGraphicsPath::dashesHandedToQtAreThoseTheLineHolds_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("attrs");
+    QTest::addColumn<double>("dpi");
+    // The dashes Qt is handed, at least and at most (0: as many as the
+    // bound of work lets through, or the subpaths themselves, drawn in the
+    // tone of the whole pattern). A pattern written out is reckoned as
+    // spread evenly along the line.
+    QTest::addColumn<double>("least");
+    QTest::addColumn<double>("most");
+    // Whether an engine that writes patterns out is handed one.
+    QTest::addColumn<bool>("patterned");
+
+    const auto dashed = [](const QString& pattern) {
+        return QStringLiteral("LineWidth=\"5\" DashPattern=\"%1\"").arg(pattern);
+    };
+    // One level rule: written out as its pattern where the engine can.
+    QTest::newRow("2/1 mm on a rule, 96 dpi") << rules(1) << dashed(QStringLiteral("2 1")) << 96.0 << 63.0 << 64.0
+                                              << true;
+    // Each subpath holds 316 2/3 dashes: all of them are drawn, though the
+    // whole pattern on each subpath would be 10,000.
+    QTest::newRow("5,000 entries of 0.3 mm on 4 subpaths, 600 dpi")
+        << rules(4) << dashed(HostileFixture::Repeated(5000, QStringLiteral("0.3"))) << 600.0 << 4 * 316.0
+        << 4 * 318.0 << true;
+    // A 3 mm dash, then 1,000 dashes of 0.02 mm every 0.08 mm: twice the
+    // 85 mm pattern on each subpath and 188 of its dashes more.
+    const QString fine = dashed(HostileFixture::Repeated(1000, QStringLiteral("0.02 0.06"), QStringLiteral("3 2")));
+    QTest::newRow("3/2 mm and 1,000 pairs of 0.02/0.06 mm on 8 subpaths, 600 dpi")
+        << rules(8) << fine << 600.0 << 8 * 2190.0 << 8 * 2238.0 << true;
+    // At 96 dpi the fine ones are a tone each pattern: the long dash and
+    // the tone, twice, and the long dash once more.
+    QTest::newRow("the same at 96 dpi") << rules(8) << fine << 96.0 << 8 * 5.0 << 8 * 6.0 << true;
+    // Dashes of a few pixels along 900 lines on one another: more than the
+    // bound of work, so they join into their tone, at last that of the
+    // whole pattern along each subpath.
+    QTest::newRow("dashes of 0.6 mm on 900 subpaths, 96 dpi")
+        << rules(900) << QStringLiteral("LineWidth=\"5\" DashPattern=\"0.6\"") << 96.0 << 1.0 << 0.0 << false;
+    QTest::newRow("round dots of 0.6 mm on 900 subpaths, 1200 dpi")
+        << rules(900) << QStringLiteral("LineWidth=\"5\" Cap=\"Round\" DashPattern=\"0 0.6\"") << 1200.0 << 1.0
+        << 0.0 << false;
+}
+
+// What a dashed line hands Qt at a resolution, laid out before it reaches
+// Qt or written out as a pattern: the dashes its subpaths hold, each subpath
+// from the pattern's start, as long as they stay within the bound of work.
+void TestOfdGraphicsPath::dashesHandedToQtAreThoseTheLineHolds()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, attrs);
+    QFETCH(double, dpi);
+    QFETCH(double, least);
+    QFETCH(double, most);
+    QFETCH(bool, patterned);
+    const QSharedPointer<OfdFileManage> document = strokedPage(data, attrs);
+    for (QPaintEngine::Type type : {QPaintEngine::User, QPaintEngine::Pdf}) {
+        const QSharedPointer<OfdPageScene> scene = OfdPageRender::CreateScene(document, 1);
+        QVERIFY(scene);
+        const std::unique_ptr<StrokeTally> tally = StrokeTally::OfPage(*scene, dpi, type);
+        QCOMPARE(tally->PatternedStrokes() > 0, patterned && type == QPaintEngine::Pdf);
+        const double dashes = tally->Dashes();
+        const QString found =
+            QStringLiteral("%1 dashes %2").arg(dashes).arg(type == QPaintEngine::Pdf ? "written out" : "laid out");
+        QVERIFY2(dashes >= least, qPrintable(found));
+        if (most > 0) {
+            QVERIFY2(dashes <= most, qPrintable(found));
+        } else {
+            const double weight = OfdDashBound::Weight(5 * dpi / 25.4, attrs.contains(QLatin1String("Round"))
+                                                                           ? Qt::RoundCap : Qt::FlatCap);
+            QVERIFY2(dashes * weight <= OfdDashBound::MaxWork || dashes == 900, qPrintable(found));
+        }
+    }
+}
+
+void TestOfdGraphicsPath::dashesFollowTheLine_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("attrs");
+    QTest::addColumn<double>("dpi");
+    // Places (mm) where the line shows, and where it does not.
+    QTest::addColumn<QList<QPointF> >("inked");
+    QTest::addColumn<QList<QPointF> >("bare");
+
+    // A circle of radius 20 mm about (50, 50) in 8 dashes and 8 gaps, from
+    // its rightmost point clockwise.
+    const double quarter = M_PI * 20 / 8;
+    QList<QPointF> dashes;
+    QList<QPointF> gaps;
+    for (int k = 0; k < 8; ++k) {
+        const double dash = (k + 0.25) * M_PI / 4;
+        const double gap = (k + 0.75) * M_PI / 4;
+        dashes << QPointF(50 + 20 * std::cos(dash), 50 + 20 * std::sin(dash));
+        gaps << QPointF(50 + 20 * std::cos(gap), 50 + 20 * std::sin(gap));
+    }
+    for (double dpi : {96.0, 600.0}) {
+        QTest::addRow("a circle in 8 dashes, %g dpi", dpi)
+            << QStringLiteral("M 70 50 A 20 20 0 1 1 30 50 A 20 20 0 1 1 70 50")
+            << QStringLiteral("LineWidth=\"1\" DashPattern=\"%1\"").arg(quarter, 0, 'g', 12) << dpi << dashes << gaps;
+    }
+    // A dash round a corner is one, joined as the pen joins: its outer
+    // corner is drawn.
+    QTest::newRow("a dash round a mitred corner")
+        << QStringLiteral("M 10 20 L 40 20 L 40 60")
+        << QStringLiteral("LineWidth=\"4\" Join=\"Miter\" DashPattern=\"40 10\"") << 96.0
+        << QList<QPointF>{{25, 20}, {41.6, 18.4}, {40, 25}, {40, 45}} << QList<QPointF>{{40, 35}};
+    // An offset below zero counts back from the pattern's end: 2/1 mm from
+    // -0.5 mm starts half a millimetre into its gap's end.
+    QTest::newRow("2/1 mm from -0.5 mm")
+        << QStringLiteral("M 10 20 L 100 20")
+        << QStringLiteral("LineWidth=\"1\" DashPattern=\"2 1\" DashOffset=\"-0.5\"") << 150.0
+        << QList<QPointF>{{11.5, 20}, {14.5, 20}} << QList<QPointF>{{10.2, 20}, {13, 20}, {16, 20}};
+    // A line of no width is a device pixel wide, its dashes as long as the
+    // file sets them at any resolution.
+    for (double dpi : {96.0, 300.0}) {
+        QTest::addRow("2/1 mm on a line of no width, %g dpi", dpi)
+            << QStringLiteral("M 10 20 L 100 20") << QStringLiteral("LineWidth=\"0\" DashPattern=\"2 1\"") << dpi
+            << QList<QPointF>{{11, 20}, {14, 20}, {41, 20}} << QList<QPointF>{{12.5, 20}, {15.5, 20}, {42.5, 20}};
+    }
+}
+
+// Dashes laid out along curves, round corners and from any offset, as the
+// file sets them.
+void TestOfdGraphicsPath::dashesFollowTheLine()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, attrs);
+    QFETCH(double, dpi);
+    QFETCH(QList<QPointF>, inked);
+    QFETCH(QList<QPointF>, bare);
+    const double pxPerMM = dpi / 25.4;
+    const QImage image = OfdPageRender::RenderImage(strokedPage(data, attrs), 1, OfdRenderParam::AtDpi(dpi));
+    // A pixel about the place.
+    const auto around = [pxPerMM](const QPointF& mm) {
+        return QRectF(mm - QPointF(0.5, 0.5) / pxPerMM, QSizeF(1, 1) / pxPerMM);
+    };
+    for (const QPointF& at : inked) {
+        QVERIFY2(PagePixels::DarkCount(image, around(at), pxPerMM) > 0,
+                 qPrintable(QStringLiteral("no ink at (%1, %2) mm").arg(at.x()).arg(at.y())));
+    }
+    for (const QPointF& at : bare) {
+        QVERIFY2(PagePixels::InkCount(image, around(at), pxPerMM) == 0,
+                 qPrintable(QStringLiteral("ink at (%1, %2) mm").arg(at.x()).arg(at.y())));
     }
 }
 
