@@ -41,6 +41,14 @@ const double BodyAbove = 0.8;
 // Characters placed by the page whose baselines lie within this share of
 // the smaller one's size are set on one baseline.
 const double RowSlack = 0.1;
+// A face whose glyphs are wider than the places the file gives them by
+// more than this share of the size is not the face the file was set in.
+const double FaceSlip = 0.05;
+// A face is wider than the file's when more than this share of its glyphs
+// are; glyphs of sizes within the second's step (on a log scale) are of one
+// face.
+const double FaceWider = 0.1;
+const double FaceSizeSteps = 50;
 // The height a character takes in its line about its baseline, as a share
 // of its size: the line a face sets it on, with room for accents and
 // descenders.
@@ -97,6 +105,9 @@ const double StackPitchRatio = 1.1;
 // A letter of a stack that shares a row with others stands apart from the
 // row's characters by at least this share of its size.
 const double StackApart = 0.5;
+// Letters of rows spaced out over their cells stand along a row at most
+// this many times their rows' step apart.
+const double GridReach = 2;
 // At most this many characters on a stacked letter's row are looked at.
 const int StackRowScan = 64;
 // The rows beside a stack start within this many of its letters' sizes
@@ -406,10 +417,14 @@ void Reader::See()
     }
     // A glyph is read as far as the next character of its object on its
     // line starts, at most. Where an object's text ends, or stops before a
-    // gap, its last glyph is narrowed as its other glyphs are to the places
-    // the file gives them, and reaches no further than the widest of those
-    // places: a stand-in face's glyphs are often wider than those the file
-    // was set in, and would close a word space.
+    // gap, its last glyph keeps its advance when the face fits the places
+    // the file gives its glyphs (the file was set in it: a word cut into
+    // objects at a kerning pair goes on within its last glyph). Where the
+    // face's glyphs are wider than those places, the last one is narrowed
+    // as the others are, and reaches no further than the widest place: a
+    // stand-in face's wide "m" would close the word space after it. Whether
+    // a face fits is told from all the glyphs of its size on the page: a
+    // short word may hold none that shows it.
     QVector<int> byItem;
     byItem.reserve(chars.size());
     for (int i = 0; i < chars.size(); ++i) {
@@ -418,13 +433,26 @@ void Reader::See()
     }
     std::sort(byItem.begin(), byItem.end(), [this](int a, int b) { return ObjectOrder(a, b); });
     QVector<bool> followed(chars.size(), false);
+    // Each object's glyphs (from, to in byItem), how much narrower the file
+    // places them, the widest place, and the size the face is told by.
+    struct Run
+    {
+        int from;
+        int to;
+        double ratio;
+        double widest;
+        qint64 size;
+    };
+    QVector<Run> runs;
+    // By size: how many glyphs were given places, how many of them wider.
+    QHash<qint64, QPair<int, int> > fits;
+    const auto sizeKey = [](double em) { return qint64(std::floor(std::log(qMax(1e-300, em)) * FaceSizeSteps)); };
     for (int k = 0; k < byItem.size();) {
         int end = k + 1;
         while (end < byItem.size() && chars.at(byItem.at(end)).item == chars.at(byItem.at(k)).item)
             ++end;
         double files = 0;
         double glyphs = 0;
-        // The widest step the file gives between them.
         double widest = 0;
         for (int m = k; m + 1 < end; ++m) {
             const int a = byItem.at(m);
@@ -440,23 +468,26 @@ void Reader::See()
                 continue;
             followed[a] = true;
             widest = qMax(widest, along);
+            QPair<int, int>& fit = fits[sizeKey(sa.em)];
+            ++fit.first;
+            fit.second += sa.advance - along > FaceSlip * sa.em ? 1 : 0;
             files += qMin(along, sa.advance);
             glyphs += sa.advance;
             seen[a].advance = qMin(along, sa.advance);
         }
-        // A glyph that reaches further than any step the file gives its
-        // neighbours is read as far as the widest: the face the file was
-        // set in placed its glyphs no wider (a stand-in's wide "m" would
-        // close the space after it).
-        if (glyphs > 0) {
-            const double ratio = qMin(1.0, files / glyphs);
-            for (int m = k; m < end; ++m) {
-                const int i = byItem.at(m);
-                if (!followed.at(i))
-                    seen[i].advance = qMin(seen.at(i).advance * ratio, widest);
-            }
-        }
+        if (glyphs > 0)
+            runs.append(Run{k, end, qMin(1.0, files / glyphs), widest, sizeKey(seen.at(byItem.at(k)).em)});
         k = end;
+    }
+    for (const Run& run : qAsConst(runs)) {
+        const QPair<int, int> fit = fits.value(run.size);
+        if (!(fit.second > FaceWider * fit.first))
+            continue;
+        for (int m = run.from; m < run.to; ++m) {
+            const int i = byItem.at(m);
+            if (!followed.at(i))
+                seen[i].advance = qMin(seen.at(i).advance * run.ratio, run.widest);
+        }
     }
 }
 
@@ -834,12 +865,22 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
             inObject[a] = inObject[b] = true;
         }
     }
+    // Letters whose object goes on beside them along their row, however
+    // spaced out (a label's letters spread over its cell), are the row's.
+    QVector<bool> inRow(members.size(), false);
+    for (int m = 0; m + 1 < byObject.size(); ++m) {
+        const int a = letters.at(byObject.at(m));
+        const int b = letters.at(byObject.at(m + 1));
+        if (Follows(chars.at(members.at(a)), chars.at(members.at(b))) && spans.at(b).x0 > spans.at(a).x0
+            && qAbs(spans.at(a).baseline - spans.at(b).baseline) <= RowSlack * qMin(spans.at(a).size, spans.at(b).size))
+            inRow[a] = inRow[b] = true;
+    }
     {
         // The others by their place along the line, in bands of one place,
         // each band from the top.
         QVector<int> free;
         for (int l = 0; l < letters.size(); ++l) {
-            if (!inObject.at(letters.at(l)))
+            if (!inObject.at(letters.at(l)) && !inRow.at(letters.at(l)))
                 free.append(l);
         }
         std::sort(free.begin(), free.end(), [&](int a, int b) {
@@ -912,9 +953,9 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
     // Calls back for each character on the row of a letter (up to a
     // number of them), but those of the letter's own stack, until told to
     // stop.
-    const auto rowOf = [&](int k, const std::function<bool(int)>& each) {
+    const auto rowOf = [&](int k, const std::function<bool(int)>& each, double slack = BaselineSlack) {
         const Span& s = spans.at(k);
-        const double reach = BaselineSlack * s.size;
+        const double reach = slack * s.size;
         auto it = std::lower_bound(rowed.begin(), rowed.end(), s.baseline - reach, [&](int r, double value) {
             Compared();
             return spans.at(r).baseline < value;
@@ -1013,13 +1054,49 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
         }
         return false;
     };
+    // Stacks of an object per letter side by side, each letter's nearest
+    // neighbour along its row a letter of the other on its very baseline,
+    // within twice their steps down, are the columns of rows of spaced-out
+    // letters (labels justified over their cells: "摘   要" above
+    // "备   注"), not labels set downwards.
+    const auto inGrid = [&](int t) {
+        const QVector<int>& stack = stacks.at(t);
+        const double pitch = (spans.at(stack.last()).baseline - spans.at(stack.first()).baseline) / (stack.size() - 1);
+        for (int k : stack) {
+            const Span& s = spans.at(k);
+            // The nearest characters along the row on either side, of those
+            // whose bodies reach into the letter's.
+            int nearest[2] = {-1, -1};
+            rowOf(
+                k,
+                [&](int r) {
+                    const Span& o = spans.at(r);
+                    if (o.x0 >= s.x1 && (nearest[1] < 0 || o.x0 < spans.at(nearest[1]).x0))
+                        nearest[1] = r;
+                    else if (o.x1 <= s.x0 && (nearest[0] < 0 || o.x1 > spans.at(nearest[0]).x1))
+                        nearest[0] = r;
+                    return true;
+                },
+                BodyAbove);
+            bool paired = false;
+            for (int r : nearest) {
+                paired = paired
+                         || (r >= 0 && stackOf.at(r) >= 0 && !inObject.at(stacks.at(stackOf.at(r)).first())
+                             && qAbs(spans.at(r).baseline - s.baseline) <= RowSlack * qMin(s.size, spans.at(r).size)
+                             && qMax(spans.at(r).x0 - s.x1, s.x0 - spans.at(r).x1) <= GridReach * pitch);
+            }
+            if (!paired)
+                return false;
+        }
+        return true;
+    };
     // Then stacks of an object per letter: half their letters alone, or a
     // row beside them between two.
     for (int t = 0; t < stacks.size(); ++t)
         besides[t] = inObject.at(stacks.at(t).first()) ? accepted.at(t) : apart.at(t);
     for (int t = 0; t < stacks.size(); ++t) {
         if (!inObject.at(stacks.at(t).first()))
-            accepted[t] = apart.at(t) && (2 * alone(t, besides) >= stacks.at(t).size() || rowBetween(t));
+            accepted[t] = apart.at(t) && !inGrid(t) && (2 * alone(t, besides) >= stacks.at(t).size() || rowBetween(t));
     }
     QVector<bool> taken(members.size(), false);
     for (int t = 0; t < stacks.size(); ++t) {

@@ -726,48 +726,77 @@ void TestTextLines::copyTextReadsAsThePageSetsIt()
 
 void TestTextLines::wordSpacesFollowTheFilesPlaces_data()
 {
+    QTest::addColumn<bool>("standIn");
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<QString>("expected");
-    // Each word an object whose glyphs the file places 1.86 apart (size
-    // 3.687), the next word 1.7 (0.46 of the size) after the places end.
+    // A novel drawn in a stand-in face: each word an object whose glyphs
+    // the file places 1.86 apart (size 3.687), the next word 1.7 (0.46 of
+    // the size) after the places end.
     QTest::newRow("words ending in a wide letter")
+        << true
         << QStringList{QStringLiteral("from"), QStringLiteral("occasional"), QStringLiteral("view"), QStringLiteral("of"),
                        QStringLiteral("gleam"), QStringLiteral("in"), QStringLiteral("the")}
         << QStringLiteral("from occasional view of gleam in the");
     // The rest of a word set as an object of its own where the file's
     // places end.
-    QTest::newRow("a word split into objects") << QStringList{QStringLiteral("fro"), QStringLiteral("+m")}
-                                               << QStringLiteral("from");
+    QTest::newRow("a word split into objects")
+        << true << QStringList{QStringLiteral("fro"), QStringLiteral("+m")} << QStringLiteral("from");
+    // A thesis in the face it was set in, its glyphs placed at their
+    // advances, words cut into objects at kerning pairs: the rest starts
+    // a little inside the last glyph ("+"); a word space a quarter of the
+    // size.
+    QTest::newRow("words cut at kerning pairs")
+        << false
+        << QStringList{QStringLiteral("the"), QStringLiteral("developm"), QStringLiteral("+ent"), QStringLiteral("of"),
+                       QStringLiteral("m"), QStringLiteral("+ultim"), QStringLiteral("+edia"), QStringLiteral("betw"),
+                       QStringLiteral("+een"), QStringLiteral("T"), QStringLiteral("+o")}
+        << QStringLiteral("the development of multimedia between To");
 }
 
-// Where the file places an object's glyphs, its last glyph reaches no
-// further than they are set apart: the stand-in face's wide m or w is not
-// read into the space after the word.
+// Where the file places an object's glyphs, its last glyph reaches as far
+// as the face it was set in draws it: a stand-in face's wide m or w, wider
+// than the file's places as most of its glyphs are, is not read into the
+// space after the word, while the rest of a word that starts within the
+// file's own face's last glyph joins it.
 void TestTextLines::wordSpacesFollowTheFilesPlaces()
 {
+    QFETCH(bool, standIn);
     QFETCH(QStringList, words);
     QFETCH(QString, expected);
     const double size = 3.687;
     const double step = 1.86;
-    // The stand-in face's advances, in sizes (a Times of the system).
-    const QHash<QChar, double> widths = {{QLatin1Char('a'), 0.444}, {QLatin1Char('c'), 0.444}, {QLatin1Char('e'), 0.444},
-                                         {QLatin1Char('f'), 0.333}, {QLatin1Char('g'), 0.5},   {QLatin1Char('h'), 0.5},
-                                         {QLatin1Char('i'), 0.278}, {QLatin1Char('l'), 0.278}, {QLatin1Char('m'), 0.778},
-                                         {QLatin1Char('n'), 0.5},   {QLatin1Char('o'), 0.5},   {QLatin1Char('r'), 0.333},
-                                         {QLatin1Char('s'), 0.389}, {QLatin1Char('t'), 0.278}, {QLatin1Char('v'), 0.5},
-                                         {QLatin1Char('w'), 0.722}};
+    // The stand-in face's advances, in sizes, as the novel's page gives
+    // them: most wider than the places the file gives its glyphs. The
+    // thesis's own face's (a Times).
+    const QHash<QChar, double> standInWidths = {
+        {QLatin1Char('a'), 0.557}, {QLatin1Char('c'), 0.538}, {QLatin1Char('e'), 0.546}, {QLatin1Char('f'), 0.388},
+        {QLatin1Char('g'), 0.566}, {QLatin1Char('h'), 0.663}, {QLatin1Char('i'), 0.332}, {QLatin1Char('l'), 0.334},
+        {QLatin1Char('m'), 0.974}, {QLatin1Char('n'), 0.661}, {QLatin1Char('o'), 0.596}, {QLatin1Char('r'), 0.462},
+        {QLatin1Char('s'), 0.473}, {QLatin1Char('t'), 0.367}, {QLatin1Char('v'), 0.548}, {QLatin1Char('w'), 0.838}};
+    const QHash<QChar, double> ownWidths = {
+        {QLatin1Char('T'), 0.611}, {QLatin1Char('a'), 0.444}, {QLatin1Char('b'), 0.5},   {QLatin1Char('d'), 0.5},
+        {QLatin1Char('e'), 0.444}, {QLatin1Char('f'), 0.333}, {QLatin1Char('h'), 0.5},   {QLatin1Char('i'), 0.278},
+        {QLatin1Char('l'), 0.278}, {QLatin1Char('m'), 0.778}, {QLatin1Char('n'), 0.5},   {QLatin1Char('o'), 0.5},
+        {QLatin1Char('p'), 0.5},   {QLatin1Char('t'), 0.278}, {QLatin1Char('u'), 0.5},   {QLatin1Char('v'), 0.5},
+        {QLatin1Char('w'), 0.722}};
+    const QHash<QChar, double>& widths = standIn ? standInWidths : ownWidths;
     QVector<ReadingChar> chars;
     double x = 10;
     for (int w = 0; w < words.size(); ++w) {
-        // "+": set where the word before's places end.
+        // "+": set where the word before's places end, in the file's own
+        // face a little within its last glyph.
         QString word = words.at(w);
         if (word.startsWith(QLatin1Char('+')))
             word = word.mid(1);
         else if (w > 0)
-            x += 1.7;
-        for (int i = 0; i < word.size(); ++i)
-            chars << placedChar(word.at(i), w, i, QPointF(x + i * step, 50), 0, size, widths.value(word.at(i)) * size);
-        x += word.size() * step;
+            x += standIn ? 1.7 : 0.25 * size;
+        if (!standIn && w > 0 && words.at(w).startsWith(QLatin1Char('+')))
+            x -= 0.008 * size;
+        for (int i = 0; i < word.size(); ++i) {
+            const double advance = widths.value(word.at(i)) * size;
+            chars << placedChar(word.at(i), w, i, QPointF(x, 50), 0, size, advance);
+            x += standIn ? step : advance;
+        }
     }
     const TextReading reading = ReadText(chars);
     QString read;
