@@ -128,6 +128,14 @@ const int GutterColumn = 6;
 // A few lines beside a column of prose stand apart from it by at least
 // this many of its sizes.
 const double PanelApart = 3;
+// The cells of a table's row stand on one baseline, or centred on one
+// another, within this share of the smaller one's size; the larger at most
+// the second times the smaller.
+const double AlignSlack = 0.2;
+const double RowSizeRatio = 1.5;
+// The lines of a cell stand at most this many of their sizes one under the
+// other.
+const double CellPitch = 1.6;
 // At most this many gutters part the lines of one direction.
 const int MaxGutters = 256;
 // The lines beside a gutter share their rows across it, a table's rows,
@@ -141,6 +149,12 @@ const double ProseWidth = 8;
 // within this many sizes of the next, on one side of every gutter; a room
 // this wide between two lines ends every gutter.
 const double ColumnReach = 3;
+// Cuts whose lines stand within this many sizes one under the other part
+// one stretch of lines.
+const double StretchReach = 2;
+// Pieces of lines that share no more than this many sizes of their width
+// stand side by side.
+const double ReadOverlap = 1;
 // At most this many gutters run down beside one line.
 const int MaxBands = 64;
 // A stretch of at most this many pieces of lines is read in the order of
@@ -323,6 +337,10 @@ private:
         double pos = 0;
         double top = 0;
         double bottom = 0;
+        // The size of the lines beside it.
+        double size = 0;
+        // The gutter of a table's cell: it parts the lines of its row only.
+        bool cell = false;
         // The stack's line among the frame's, or -1.
         int stack = -1;
     };
@@ -1369,6 +1387,7 @@ void Reader::Arrange(QVector<Line>& frame)
         cut.pos = (stack.left + stack.right) / 2;
         cut.top = stack.top - StackReach * stack.size;
         cut.bottom = stack.bottom + StackReach * stack.size;
+        cut.size = stack.size;
         cut.stack = l;
         cuts.append(cut);
     }
@@ -1380,6 +1399,8 @@ void Reader::Arrange(QVector<Line>& frame)
         double bottom;
         QVector<Cut> cuts;
         bool labelled = false;
+        // Only the cells of tables' rows are cut: no other lines join it.
+        bool cells = true;
         QVector<int> lines;
     };
     std::sort(cuts.begin(), cuts.end(), [this](const Cut& a, const Cut& b) {
@@ -1390,7 +1411,8 @@ void Reader::Arrange(QVector<Line>& frame)
     });
     QVector<Stretch> stretches;
     for (const Cut& cut : qAsConst(cuts)) {
-        if (stretches.isEmpty() || cut.top > stretches.last().bottom || stretches.last().cuts.size() >= MaxCuts) {
+        if (stretches.isEmpty() || cut.top > stretches.last().bottom + (cut.cell ? 0.0 : StretchReach * cut.size)
+            || stretches.last().cuts.size() >= MaxCuts) {
             Stretch stretch;
             stretch.top = cut.top;
             stretch.bottom = cut.bottom;
@@ -1400,6 +1422,7 @@ void Reader::Arrange(QVector<Line>& frame)
         stretch.bottom = qMax(stretch.bottom, cut.bottom);
         stretch.cuts.append(cut);
         stretch.labelled = stretch.labelled || cut.stack >= 0;
+        stretch.cells = stretch.cells && cut.cell;
     }
     for (Stretch& stretch : stretches) {
         std::sort(stretch.cuts.begin(), stretch.cuts.end(), [this](const Cut& a, const Cut& b) {
@@ -1466,7 +1489,7 @@ void Reader::Arrange(QVector<Line>& frame)
     // side of every gutter and near the one before.
     for (int s = 0; s < stretches.size(); ++s) {
         Stretch& stretch = stretches[s];
-        if (stretch.labelled || stretch.lines.isEmpty())
+        if (stretch.labelled || stretch.cells || stretch.lines.isEmpty())
             continue;
         QVector<int> above;
         for (int direction : {-1, 1}) {
@@ -1478,7 +1501,7 @@ void Reader::Arrange(QVector<Line>& frame)
                 if (stretchOf.at(l) >= 0)
                     break;
                 const double distance = direction < 0 ? edge - line.bottom : line.top - edge;
-                if (distance > ColumnReach * line.size || !oneSide(l, stretch))
+                if (distance > StretchReach * line.size || !oneSide(l, stretch))
                     break;
                 stretchOf[l] = s;
                 (direction < 0 ? above : stretch.lines).append(l);
@@ -1541,17 +1564,24 @@ void Reader::Arrange(QVector<Line>& frame)
     }
 }
 
-// Gutters run down between lines of one direction: a band along which no
-// character stands over many lines, with text reaching up to it on either
-// side. The lines are passed from the top, each with the gaps between its
-// characters (and the room before and after it); a band goes on while
-// each line leaves some of it free, narrowed to what each leaves, and
-// ends where a line fills it or a wide room between lines parts the page.
-// Where a line narrows a band much, the band as it stood before is a
-// gutter of its own. A band between lines that share their rows across
-// it, short (the cells of a table, a form's labels and values), is no
-// gutter: its rows are read whole; between columns of prose on one
-// baseline it is one.
+// Gutters run down between lines of one direction, as the white bands of a
+// whitespace cover find them (Breuel, "Two geometric algorithms for layout
+// analysis", 2002): the lines are passed from the top, each with the rooms
+// between its pieces (and before and after it); a band goes on while each
+// line leaves some of it free, narrowed to what each leaves, and ends where
+// a line fills it or a wide room between lines parts the page. Where a
+// line narrows a band much, the band as it stood is a candidate of its own.
+// A band parts the page (a gutter, cutting every line beside it) where the
+// lines beside it on either side do not go on across it: columns of prose,
+// whose lines run on side by side whatever their baselines, two panels. A
+// band across which the lines beside it line up in rows (a table's cells,
+// a form's labels and their values) is no gutter: its rows are read whole;
+// the file writing the two sides row by row says so too. There only a cell
+// of lines beside a single line centred on them (a label in the middle of
+// its value's lines) is cut from it, so the label reads before them.
+// Each band keeps what it learns of the lines it passes as it passes them,
+// and goes back over them only to find such cells: the search grows as the
+// lines do.
 QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVector<int>& order,
                                           const QVector<QVector<Span> >& spans)
 {
@@ -1565,7 +1595,10 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
         // Its first character's.
         double baseline;
         int count;
+        // The first of its characters the page draws.
+        int drawn;
         bool Prose() const { return count >= ProseChars && x1 - x0 >= ProseWidth * size; }
+        double Centre() const { return baseline - CentreAbove * size; }
     };
     QVector<QVector<Piece> > pieces(order.size());
     for (int k = 0; k < order.size(); ++k) {
@@ -1573,16 +1606,26 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
         const QVector<Span>& s = spans.at(l);
         QVector<Piece>& line = pieces[k];
         for (int m = 0; m < s.size(); ++m) {
-            if (chars.at(frame.at(l).members.at(m)).character.isSpace())
+            const int i = frame.at(l).members.at(m);
+            if (chars.at(i).character.isSpace())
                 continue;
             if (line.isEmpty() || s.at(m).x0 - line.last().x1 >= GutterLeast * qMax(s.at(m).size, line.last().size))
-                line.append(Piece{s.at(m).x0, s.at(m).x1, s.at(m).size, s.at(m).baseline, 0});
+                line.append(Piece{s.at(m).x0, s.at(m).x1, s.at(m).size, s.at(m).baseline, 0, i});
             Piece& piece = line.last();
             piece.x1 = qMax(piece.x1, s.at(m).x1);
             piece.size = qMax(piece.size, s.at(m).size);
+            piece.drawn = qMin(piece.drawn, i);
             ++piece.count;
         }
     }
+    // Two pieces side by side in one row of a table: of sizes alike, on one
+    // baseline or centred on one another.
+    const auto inOneRow = [](const Piece& a, const Piece& b) {
+        const double size = qMin(a.size, b.size);
+        if (qMax(a.size, b.size) > RowSizeRatio * size)
+            return false;
+        return qAbs(a.baseline - b.baseline) <= AlignSlack * size || qAbs(a.Centre() - b.Centre()) <= AlignSlack * size;
+    };
     const double far = std::numeric_limits<double>::max();
     // The room a line leaves free: before its first piece (0), between
     // pieces, after its last.
@@ -1590,180 +1633,230 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
         const QVector<Piece>& line = pieces.at(k);
         return qMakePair(f == 0 ? -far : line.at(f - 1).x1, f == line.size() ? far : line.at(f).x0);
     };
-    // A line a band passed, through its room f; the line passed before.
+    // A line a band passed, through its rooms f to g (more than one where
+    // pieces stand within the band as islands, clear of both its edges);
+    // the line passed before.
     struct Passed
     {
         int k;
         int f;
+        int g;
         int previous;
     };
     QVector<Passed> passed;
+    // What a band learnt of the lines reaching up to it from one side, as
+    // it passed them: how many, how many of them in one row with the piece
+    // on its other side, how many prose; the largest size; the first and
+    // last of them.
+    struct Side
+    {
+        int lines = 0;
+        int rows = 0;
+        int prose = 0;
+        double size = 0;
+        int first = -1;
+        int last = -1;
+    };
     struct Band
     {
         double a;
         double b;
-        // The last line passed (in passed).
+        // The line passed last (in passed), and the first one whose lines
+        // it learnt of since it last narrowed.
         int last;
+        int since;
+        // Left, right.
+        Side sides[2];
+        // Lines reaching up to it from both sides; of those, prose on both.
+        int both;
+        int prose;
+        // The first line it passed.
+        int top;
     };
-    const auto pass = [&passed](Band& band, int k, int f, double a, double b) {
-        passed.append(Passed{k, f, band.last});
+    // Whether the line a band passes reaches up to it from a side.
+    const auto reaches = [&](int k, int f, int g, double a, double b, int side) {
+        const QVector<Piece>& line = pieces.at(k);
+        if (side == 0)
+            return f > 0 && a - line.at(f - 1).x1 <= GutterReach * line.at(f - 1).size;
+        return g < line.size() && line.at(g).x0 - b <= GutterReach * line.at(g).size;
+    };
+    const auto pass = [&](Band& band, int k, int f, int g, double a, double b) {
+        passed.append(Passed{k, f, g, band.last});
         band.last = passed.size() - 1;
+        if (band.since < 0)
+            band.since = band.last;
+        if (band.top < 0)
+            band.top = k;
         band.a = a;
         band.b = b;
-    };
-    // Whether a line passed reaches up to a band from its left, from its
-    // right.
-    const auto reaches = [&](const Passed& p, const Band& band, bool right) {
-        const QVector<Piece>& line = pieces.at(p.k);
-        const QPair<double, double> room = roomOf(p.k, p.f);
-        if (right)
-            return p.f < line.size() && room.second - band.b <= GutterReach * line.at(p.f).size;
-        return p.f > 0 && band.a - room.first <= GutterReach * line.at(p.f - 1).size;
+        const QVector<Piece>& line = pieces.at(k);
+        const bool row = f > 0 && g < line.size() && inOneRow(line.at(f - 1), line.at(g))
+                         && !(line.at(f - 1).Prose() && line.at(g).Prose());
+        bool reached[2];
+        for (int side : {0, 1}) {
+            reached[side] = reaches(k, f, g, a, b, side);
+            if (!reached[side])
+                continue;
+            const Piece& piece = line.at(side == 0 ? f - 1 : g);
+            Side& s = band.sides[side];
+            ++s.lines;
+            s.rows += row ? 1 : 0;
+            s.prose += piece.Prose() ? 1 : 0;
+            s.size = qMax(s.size, piece.size);
+            s.first = s.first < 0 ? k : s.first;
+            s.last = k;
+        }
+        if (reached[0] && reached[1]) {
+            ++band.both;
+            band.prose += line.at(f - 1).Prose() && line.at(g).Prose() ? 1 : 0;
+        }
     };
     QVector<Cut> cuts;
-    // The lines a band passed, from the last: whether each reaches up to
-    // it from the left, from the right; whether it has text on both its
-    // sides, and on one baseline; whether the piece beside it on its left
-    // is prose, and both.
-    struct Beside
-    {
-        int k;
-        bool left;
-        bool right;
-        bool twoSided;
-        bool oneRow;
-        bool proseLeft;
-        bool prose;
-        // The size of the piece on its left.
-        double sizeLeft;
-    };
-    QVector<Beside> lines;
     // A gutter along a band beside the lines from first to last.
-    const auto add = [&](const Band& band, int first, int last) {
+    // A gutter along a band beside the lines from first to last: cut at
+    // both its edges, so that what stands within it as an island (a
+    // caption beside a picture) is a piece of its own.
+    const auto add = [&](const Band& band, int first, int last, bool cell) {
         Cut cut;
-        cut.pos = (band.a + band.b) / 2;
+        cut.cell = cell;
         cut.top = frame.at(order.at(first)).Mid();
         cut.bottom = frame.at(order.at(last)).Mid();
-        if (std::isfinite(cut.pos) && cuts.size() < MaxGutters)
-            cuts.append(cut);
+        cut.size = qMax(band.sides[0].size, band.sides[1].size);
+        const double inset = qMin((band.b - band.a) / 2, GutterLeast / 2 * cut.size);
+        for (double pos : {band.a + inset, band.b - inset}) {
+            cut.pos = pos;
+            if (std::isfinite(cut.pos) && cuts.size() < MaxGutters)
+                cuts.append(cut);
+        }
+    };
+    // The lines a band passed since it last narrowed, from the top.
+    QVector<Passed> lines;
+    // Cuts a band into the cells beside it: a cell of lines set close one
+    // under the other on one side (lines of another column may stand
+    // between), beside a single line on the other side centred on them (a
+    // label in the middle of its value's lines; the cells of a row beside
+    // one of several lines). Counts on each side the lines that are such
+    // cells or their labels.
+    const auto cells = [&](const Band& band, int inCells[2], bool cut) {
+        inCells[0] = inCells[1] = 0;
+        lines.clear();
+        for (int p = band.last; p >= band.since && p >= 0; p = passed.at(p).previous) {
+            Compared();
+            lines.prepend(passed.at(p));
+        }
+        const auto pieceOf = [&](int n, int side) -> const Piece* {
+            const QVector<Piece>& here = pieces.at(lines.at(n).k);
+            const int at = side == 0 ? lines.at(n).f - 1 : lines.at(n).g;
+            return at >= 0 && at < here.size() ? &here.at(at) : nullptr;
+        };
+        for (int side : {0, 1}) {
+            int from = 0;
+            for (int m = from; m < lines.size(); m = qMax(m + 1, from)) {
+                if (pieceOf(m, side) == nullptr)
+                    continue;
+                // The cell: lines whose pieces on this side stand close
+                // one under the other, sharing their width.
+                QVector<int> cell{m};
+                for (int n = m + 1; n < lines.size() && n - cell.last() <= 2; ++n) {
+                    Compared();
+                    const Piece* here = pieceOf(n, side);
+                    const Piece* above = pieceOf(cell.last(), side);
+                    if (here != nullptr && here->baseline - above->baseline <= CellPitch * here->size
+                        && here->x0 < above->x1 && above->x0 < here->x1)
+                        cell.append(n);
+                }
+                from = cell.last() + 1;
+                if (cell.size() < 2)
+                    continue;
+                const Piece* upper = pieceOf(cell.first(), side);
+                const Piece* lower = pieceOf(cell.last(), side);
+                const double middle = (upper->Centre() + lower->Centre()) / 2;
+                const double pitch = (lower->baseline - upper->baseline) / (cell.size() - 1);
+                // The lines with a piece on the other side within the
+                // cell's height.
+                int label = -1;
+                int others = 0;
+                for (int n = qMax(0, cell.first() - 1); n < qMin(lines.size(), cell.last() + 2); ++n) {
+                    const Piece* other = pieceOf(n, 1 - side);
+                    if (other == nullptr || other->Centre() < upper->Centre() - pitch / 2
+                        || other->Centre() > lower->Centre() + pitch / 2)
+                        continue;
+                    ++others;
+                    label = n;
+                }
+                if (others != 1 || qAbs(pieceOf(label, 1 - side)->Centre() - middle) > pitch / 2)
+                    continue;
+                // The cell stands next to the band on the label's line: what
+                // that line has on the cell's side is of the cell, or beyond.
+                const Piece* beside = pieceOf(label, side);
+                if (beside != nullptr && !(beside->x0 < upper->x1 && upper->x0 < beside->x1)
+                    && (side == 0 ? beside->x1 > upper->x0 : beside->x0 < upper->x1))
+                    continue;
+                inCells[side] += cell.size();
+                ++inCells[1 - side];
+                if (cut)
+                    add(band, lines.at(qMin(cell.first(), label)).k, lines.at(qMax(cell.last(), label)).k, true);
+            }
+        }
     };
     const auto close = [&](const Band& band) {
         if (cuts.size() >= MaxGutters)
             return;
-        lines.clear();
-        for (int p = band.last; p >= 0; p = passed.at(p).previous) {
-            Compared();
-            const Passed& one = passed.at(p);
-            const QVector<Piece>& line = pieces.at(one.k);
-            const bool twoSided = one.f > 0 && one.f < line.size();
-            const bool proseLeft = one.f > 0 && line.at(one.f - 1).Prose();
-            const bool oneRow = twoSided
-                                && qAbs(line.at(one.f - 1).baseline - line.at(one.f).baseline)
-                                       <= RowSlack * qMin(line.at(one.f - 1).size, line.at(one.f).size);
-            lines.append(Beside{one.k, reaches(one, band, false), reaches(one, band, true), twoSided, oneRow, proseLeft,
-                                proseLeft && twoSided && line.at(one.f).Prose(),
-                                one.f > 0 ? line.at(one.f - 1).size : 0.0});
-        }
-        // The band runs beside the lines that reach up to it, but a table's
-        // row at either end, that reaches up to it from both sides in cells
-        // (the head of the table below two panels): its cells' gap is no
-        // gutter.
-        const auto runsBeside = [](const Beside& line) {
-            return (line.left || line.right) && !(line.left && line.right && !line.prose);
-        };
-        int end = 0;
-        while (end < lines.size() && !runsBeside(lines.at(end)))
-            ++end;
-        int begin = lines.size() - 1;
-        while (begin > end && !runsBeside(lines.at(begin)))
-            --begin;
-        // How many lines reach it, from the left, from the right, and how
-        // many of those have text on its other side too; how many reach it
-        // from both sides, how many of those in prose; the first and last
-        // lines that reach it from either side.
-        int fromLeft = 0;
-        int proseLeft = 0;
-        double sizeLeft = 0;
-        int fromRight = 0;
-        int leftAcross = 0;
-        int rightAcross = 0;
-        int both = 0;
-        int prose = 0;
-        int leftFirst = -1;
-        int leftLast = -1;
-        int rightFirst = -1;
-        int rightLast = -1;
-        for (int m = begin; m >= end; --m) {
-            const Beside& line = lines.at(m);
-            if (line.left) {
-                ++fromLeft;
-                proseLeft += line.proseLeft ? 1 : 0;
-                sizeLeft = qMax(sizeLeft, line.sizeLeft);
-                leftAcross += line.twoSided ? 1 : 0;
-                leftFirst = leftFirst < 0 ? line.k : leftFirst;
-                leftLast = line.k;
-            }
-            if (line.right) {
-                ++fromRight;
-                rightAcross += line.twoSided ? 1 : 0;
-                rightFirst = rightFirst < 0 ? line.k : rightFirst;
-                rightLast = line.k;
-            }
-            if (line.left && line.right) {
-                ++both;
-                prose += line.prose ? 1 : 0;
-            }
-        }
+        const Side& left = band.sides[0];
+        const Side& right = band.sides[1];
         // Text along it on either side, beside one another: lines of it
         // on both; a column of prose on the left and a few lines within
-        // its height on the right, set well apart (one where the column is
-        // long); or a label on the left within the height of the block on
-        // its right. A few others on the left of a column belong to its
-        // lines (a list's numbers, labels set out in the margin), as do a
-        // few close beside a form's rows.
+        // its height on the right, set well apart; or a label on the left
+        // within the height of the block on its right. A few others on the
+        // left of a column belong to its lines (a list's numbers, labels
+        // set out in the margin), as do a few close beside a form's rows.
         bool beside = false;
-        if (fromLeft >= ColumnMinPieces && fromRight >= ColumnMinPieces)
-            beside = qMax(leftFirst, rightFirst) < qMin(leftLast, rightLast);
-        else if (fromLeft >= ColumnMinPieces)
-            beside = leftFirst < rightFirst && rightLast < leftLast && 2 * proseLeft >= fromLeft
-                     && band.b - band.a >= PanelApart * sizeLeft;
-        else if (fromRight >= ColumnMinPieces)
-            beside = fromLeft == 1 && rightFirst < leftFirst && leftLast < rightLast;
-        if (fromLeft == 0 || fromRight == 0 || !beside
-            || (qMin(fromLeft, fromRight) < GutterSides && qMax(fromLeft, fromRight) < GutterColumn))
+        if (left.lines >= ColumnMinPieces && right.lines >= ColumnMinPieces)
+            beside = qMax(left.first, right.first) < qMin(left.last, right.last);
+        else if (left.lines >= ColumnMinPieces)
+            beside = left.first < right.first && right.last < left.last && 2 * left.prose >= left.lines
+                     && band.b - band.a >= PanelApart * left.size;
+        else if (right.lines >= ColumnMinPieces)
+            beside = left.lines == 1 && right.first < left.first && left.last < right.last;
+        if (left.lines == 0 || right.lines == 0 || !beside
+            || (qMin(left.lines, right.lines) < GutterSides && qMax(left.lines, right.lines) < GutterColumn))
             return;
-        // A table's rows have text on both its sides: most of the lines on
-        // one side (a column of labels beside values that run on over
-        // lines of their own). So do columns of prose on one baseline.
-        const auto rowsFrom = [](int lines, int withAcross) {
-            return lines >= ColumnMinPieces && withAcross >= TableRows * lines;
-        };
-        if ((rowsFrom(fromLeft, leftAcross) || rowsFrom(fromRight, rightAcross)) && !(both > 0 && 5 * prose >= 4 * both)) {
-            // But a row's label set within the height of its value's lines,
-            // off their baselines (a cell of lines with its label in the
-            // middle), is read before them: the gutter runs beside those
-            // lines.
-            const auto value = [](const Beside& line) { return line.right && !line.twoSided; };
-            const auto label = [](const Beside& line) { return line.left && !line.oneRow && (line.right || !line.twoSided); };
-            for (int m = begin; m >= end;) {
-                int from = m;
-                while (from >= end && !value(lines.at(from)))
-                    --from;
-                int to = from;
-                int labelled = -1;
-                while (to >= end && (value(lines.at(to)) || (labelled < 0 && label(lines.at(to))))) {
-                    labelled = value(lines.at(to)) ? labelled : to;
-                    --to;
+        // Columns of prose, on one baseline or not, are read one by one.
+        if (!(band.both > 0 && 5 * band.prose >= 4 * band.both)) {
+            // Rows across it: most of the lines on one side in one row with
+            // the other side, or labels of cells beside it; or the page
+            // drawing the two sides row by row, some of them in one row.
+            int inCells[2];
+            cells(band, inCells, false);
+            const int rows[2] = {left.rows + inCells[0], right.rows + inCells[1]};
+            // The pieces reaching up to it, in the order the page draws
+            // them: how often the side changes.
+            QVector<QPair<int, int> > drawn;
+            for (const Passed& line : qAsConst(lines)) {
+                for (int side : {0, 1}) {
+                    if (reaches(line.k, line.f, line.g, band.a, band.b, side))
+                        drawn.append(qMakePair(pieces.at(line.k).at(side == 0 ? line.f - 1 : line.g).drawn, side));
                 }
-                if (labelled >= 0 && labelled != from && labelled != to + 1 && from - to >= ColumnMinPieces)
-                    add(band, lines.at(from).k, lines.at(to + 1).k);
-                m = to;
             }
-            return;
+            std::sort(drawn.begin(), drawn.end(), [this](const QPair<int, int>& x, const QPair<int, int>& y) {
+                return Compared() && x < y;
+            });
+            int switches = 0;
+            for (int m = 1; m < drawn.size(); ++m)
+                switches += drawn.at(m).second != drawn.at(m - 1).second ? 1 : 0;
+            const bool interleaved = drawn.size() > 2 && 2 * switches >= drawn.size() - 1;
+            bool table = false;
+            for (int side : {0, 1}) {
+                const Side& s = band.sides[side];
+                table = table || (s.lines >= ColumnMinPieces && rows[side] >= TableRows * s.lines)
+                        || (interleaved && rows[side] > 0);
+            }
+            if (table) {
+                cells(band, inCells, true);
+                return;
+            }
         }
-        const int first = lines.at(begin).k;
-        const int last = lines.at(end).k;
-        add(band, first, last);
+        add(band, band.top, qMax(left.last, right.last), false);
     };
     QVector<Band> open;
     for (int k = 0; k < order.size(); ++k) {
@@ -1784,7 +1877,8 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
         }
         const int rooms = here.size() + 1;
         QVector<Band> next;
-        // Each band on through the rooms of this line it meets.
+        // Each band on through the rooms of this line it meets, wide
+        // enough for the pieces beside them.
         for (const Band& band : qAsConst(open)) {
             int f = int(std::lower_bound(here.begin(), here.end(), band.a,
                                          [this](const Piece& piece, double value) {
@@ -1794,6 +1888,19 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
                         - here.begin());
             bool goesOn = false;
             bool narrowed = false;
+            // Pieces within the band clear of both its edges are islands in
+            // it: it goes on whole.
+            int last = f;
+            while (last + 1 < rooms && roomOf(k, last + 1).first < band.b && Compared())
+                ++last;
+            if (last > f && roomOf(k, f).first <= band.a && roomOf(k, last).second >= band.b
+                && roomOf(k, f).second - band.a >= GutterLeast * here.at(f).size
+                && band.b - roomOf(k, last).first >= GutterLeast * here.at(last - 1).size) {
+                Band on = band;
+                pass(on, k, f, last, band.a, band.b);
+                next.append(on);
+                continue;
+            }
             for (; f < rooms; ++f) {
                 Compared();
                 const QPair<double, double> room = roomOf(k, f);
@@ -1801,13 +1908,25 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
                     break;
                 const double a = qMax(band.a, room.first);
                 const double b = qMin(band.b, room.second);
-                const bool bounded = f > 0 && f < rooms - 1;
-                if (!(b - a > (bounded ? GutterLeast * qMax(here.at(f - 1).size, here.at(f).size) : 0)))
+                const double size = qMax(f > 0 ? here.at(f - 1).size : 0.0, f < rooms - 1 ? here.at(f).size : 0.0);
+                if (!(b - a >= GutterLeast * size))
                     continue;
-                narrowed = narrowed || (f > 0 && a - band.a > GutterReach * here.at(f - 1).size)
-                           || (f < rooms - 1 && band.b - b > GutterReach * here.at(f).size);
+                // Narrowed much on a side: the lines passed no longer reach
+                // up to it there.
+                const bool fromLeft = f > 0 && a - band.a > GutterReach * here.at(f - 1).size;
+                const bool fromRight = f < rooms - 1 && band.b - b > GutterReach * here.at(f).size;
                 Band on = band;
-                pass(on, k, f, a, b);
+                if (fromLeft || fromRight) {
+                    narrowed = true;
+                    on.since = -1;
+                    on.both = 0;
+                    on.prose = 0;
+                    if (fromLeft)
+                        on.sides[0] = Side();
+                    if (fromRight)
+                        on.sides[1] = Side();
+                }
+                pass(on, k, f, f, a, b);
                 next.append(on);
                 goesOn = true;
             }
@@ -1832,9 +1951,9 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
                     while (known < going && next.at(known).b <= a && Compared())
                         ++known;
                     if (known == going || next.at(known).a >= b) {
-                        Band band{a, b, -1};
-                        pass(band, k - 1, g, a, b);
-                        pass(band, k, f, a, b);
+                        Band band{a, b, -1, -1, {Side(), Side()}, 0, 0, -1};
+                        pass(band, k - 1, g, g, a, b);
+                        pass(band, k, f, f, a, b);
                         next.append(band);
                     }
                 }
@@ -1911,10 +2030,14 @@ QVector<Reader::Line> Reader::InReadingOrder(const QVector<Line>& pieces, const 
             for (int b = a + direction; b >= 0 && b < n; b += direction) {
                 Compared();
                 const Line& pb = piece(b);
-                const bool overlaps = pb.left < pa.right && pa.left < pb.right;
+                // Pieces that share less than a size of their width (a
+                // caption beside the end of a column's lines) stand side
+                // by side.
+                const bool overlaps =
+                    qMin(pa.right, pb.right) - qMax(pa.left, pb.left) > ReadOverlap * qMax(pa.size, pb.size);
                 if (overlaps && direction > 0)
                     before[a * n + b] = 1;
-                else if (pa.right <= pb.left && !(reach > pb.left))
+                else if (!overlaps && pa.left + pa.right < pb.left + pb.right && !(reach > pb.left))
                     before[a * n + b] = 1;
                 if (overlaps)
                     reach = qMax(reach, pb.right);
