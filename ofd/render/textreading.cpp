@@ -133,6 +133,9 @@ const double PanelApart = 3;
 // the second times the smaller.
 const double AlignSlack = 0.2;
 const double RowSizeRatio = 1.5;
+// A row across a band at its end stands apart from the lines beside the
+// band by more than this share of their size.
+const double RowApart = 0.5;
 // The lines of a cell stand at most this many of their sizes one under the
 // other.
 const double CellPitch = 1.6;
@@ -1670,8 +1673,17 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
         // Lines reaching up to it from both sides; of those, prose on both.
         int both;
         int prose;
-        // The first line it passed.
+        // The first line it passed, and the one after; the last one
+        // passed and the one before. Whether the first and last are rows
+        // across it (a table's head or last row, a form's row over two
+        // blocks): those read whole where they stand apart from the lines
+        // the band goes on beside.
         int top;
+        int second;
+        int bottom;
+        int above;
+        bool topRow;
+        bool bottomRow;
     };
     // Whether the line a band passes reaches up to it from a side.
     const auto reaches = [&](int k, int f, int g, double a, double b, int side) {
@@ -1685,13 +1697,21 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
         band.last = passed.size() - 1;
         if (band.since < 0)
             band.since = band.last;
-        if (band.top < 0)
-            band.top = k;
         band.a = a;
         band.b = b;
         const QVector<Piece>& line = pieces.at(k);
         const bool row = f > 0 && g < line.size() && inOneRow(line.at(f - 1), line.at(g))
                          && !(line.at(f - 1).Prose() && line.at(g).Prose());
+        const bool across = f > 0 && g < line.size() && inOneRow(line.at(f - 1), line.at(g));
+        if (band.top < 0) {
+            band.top = k;
+            band.topRow = across;
+        } else if (band.second < 0) {
+            band.second = k;
+        }
+        band.above = band.bottom;
+        band.bottom = k;
+        band.bottomRow = across;
         bool reached[2];
         for (int side : {0, 1}) {
             reached[side] = reaches(k, f, g, a, b, side);
@@ -1856,7 +1876,15 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
                 return;
             }
         }
-        add(band, band.top, qMax(left.last, right.last), false);
+        const auto apart = [&](int upper, int lower) {
+            const Line& a = frame.at(order.at(upper));
+            const Line& b = frame.at(order.at(lower));
+            return b.top - a.bottom > RowApart * qMax(a.size, b.size);
+        };
+        const int first = band.topRow && band.second >= 0 && apart(band.top, band.second) ? band.second : band.top;
+        const int last = band.bottomRow && band.above >= 0 && apart(band.above, band.bottom) ? band.above : band.bottom;
+        if (first < last)
+            add(band, first, qMin(last, qMax(left.last, right.last)), false);
     };
     QVector<Band> open;
     for (int k = 0; k < order.size(); ++k) {
@@ -1888,14 +1916,21 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
                         - here.begin());
             bool goesOn = false;
             bool narrowed = false;
-            // Pieces within the band clear of both its edges are islands in
-            // it: it goes on whole.
+            // Pieces within the band clear of both its edges, off the rows
+            // of the pieces beside it (a caption beside a picture, not a
+            // table's cell), are islands in it: it goes on whole.
             int last = f;
             while (last + 1 < rooms && roomOf(k, last + 1).first < band.b && Compared())
                 ++last;
-            if (last > f && roomOf(k, f).first <= band.a && roomOf(k, last).second >= band.b
-                && roomOf(k, f).second - band.a >= GutterLeast * here.at(f).size
-                && band.b - roomOf(k, last).first >= GutterLeast * here.at(last - 1).size) {
+            bool islands = last > f && roomOf(k, f).first <= band.a && roomOf(k, last).second >= band.b
+                           && roomOf(k, f).second - band.a >= GutterLeast * here.at(f).size
+                           && band.b - roomOf(k, last).first >= GutterLeast * here.at(last - 1).size;
+            for (int g = f; g < last && islands; ++g) {
+                Compared();
+                islands = !(f > 0 && inOneRow(here.at(f - 1), here.at(g)))
+                          && !(last < here.size() && inOneRow(here.at(last), here.at(g)));
+            }
+            if (islands) {
                 Band on = band;
                 pass(on, k, f, last, band.a, band.b);
                 next.append(on);
@@ -1911,20 +1946,17 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
                 const double size = qMax(f > 0 ? here.at(f - 1).size : 0.0, f < rooms - 1 ? here.at(f).size : 0.0);
                 if (!(b - a >= GutterLeast * size))
                     continue;
-                // Narrowed much on a side: the lines passed no longer reach
-                // up to it there.
-                const bool fromLeft = f > 0 && a - band.a > GutterReach * here.at(f - 1).size;
-                const bool fromRight = f < rooms - 1 && band.b - b > GutterReach * here.at(f).size;
+                // Narrowed much on a side: a band of its own from here, the
+                // lines passed no longer beside it.
                 Band on = band;
-                if (fromLeft || fromRight) {
+                if ((f > 0 && a - band.a > GutterReach * here.at(f - 1).size)
+                    || (f < rooms - 1 && band.b - b > GutterReach * here.at(f).size)) {
                     narrowed = true;
                     on.since = -1;
                     on.both = 0;
                     on.prose = 0;
-                    if (fromLeft)
-                        on.sides[0] = Side();
-                    if (fromRight)
-                        on.sides[1] = Side();
+                    on.sides[0] = on.sides[1] = Side();
+                    on.top = on.second = on.bottom = on.above = -1;
                 }
                 pass(on, k, f, f, a, b);
                 next.append(on);
@@ -1951,7 +1983,7 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
                     while (known < going && next.at(known).b <= a && Compared())
                         ++known;
                     if (known == going || next.at(known).a >= b) {
-                        Band band{a, b, -1, -1, {Side(), Side()}, 0, 0, -1};
+                        Band band{a, b, -1, -1, {Side(), Side()}, 0, 0, -1, -1, -1, -1, false, false};
                         pass(band, k - 1, g, g, a, b);
                         pass(band, k, f, f, a, b);
                         next.append(band);
@@ -2037,7 +2069,8 @@ QVector<Reader::Line> Reader::InReadingOrder(const QVector<Line>& pieces, const 
                     qMin(pa.right, pb.right) - qMax(pa.left, pb.left) > ReadOverlap * qMax(pa.size, pb.size);
                 if (overlaps && direction > 0)
                     before[a * n + b] = 1;
-                else if (!overlaps && pa.left + pa.right < pb.left + pb.right && !(reach > pb.left))
+                else if (!overlaps && pa.left + pa.right < pb.left + pb.right
+                         && !(reach > pb.left + ReadOverlap * qMax(pa.size, pb.size)))
                     before[a * n + b] = 1;
                 if (overlaps)
                     reach = qMax(reach, pb.right);
