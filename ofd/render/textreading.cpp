@@ -1684,6 +1684,8 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
         int above;
         bool topRow;
         bool bottomRow;
+        // Whether it passed islands.
+        bool islands;
     };
     // Whether the line a band passes reaches up to it from a side.
     const auto reaches = [&](int k, int f, int g, double a, double b, int side) {
@@ -1932,6 +1934,7 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
             }
             if (islands) {
                 Band on = band;
+                on.islands = true;
                 pass(on, k, f, last, band.a, band.b);
                 next.append(on);
                 continue;
@@ -1956,7 +1959,12 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
                     on.both = 0;
                     on.prose = 0;
                     on.sides[0] = on.sides[1] = Side();
-                    on.top = on.second = on.bottom = on.above = -1;
+                    // Narrower, it stands as free over the lines passed,
+                    // but where islands stood within the band.
+                    if (on.islands) {
+                        on.top = on.second = on.bottom = on.above = -1;
+                        on.islands = false;
+                    }
                 }
                 pass(on, k, f, f, a, b);
                 next.append(on);
@@ -1983,7 +1991,7 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
                     while (known < going && next.at(known).b <= a && Compared())
                         ++known;
                     if (known == going || next.at(known).a >= b) {
-                        Band band{a, b, -1, -1, {Side(), Side()}, 0, 0, -1, -1, -1, -1, false, false};
+                        Band band{a, b, -1, -1, {Side(), Side()}, 0, 0, -1, -1, -1, -1, false, false, false};
                         pass(band, k - 1, g, g, a, b);
                         pass(band, k, f, f, a, b);
                         next.append(band);
