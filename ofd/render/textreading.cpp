@@ -2070,11 +2070,12 @@ QVector<Reader::Line> Reader::InReadingOrder(const QVector<Line>& pieces, const 
             for (int b = a + direction; b >= 0 && b < n; b += direction) {
                 Compared();
                 const Line& pb = piece(b);
-                // Pieces that share less than a size of their width (a
-                // caption beside the end of a column's lines) stand side
-                // by side.
-                const bool overlaps =
-                    qMin(pa.right, pb.right) - qMax(pa.left, pb.left) > ReadOverlap * qMax(pa.size, pb.size);
+                // Pieces that share less than a size of their width, and
+                // less than half the narrower's (a caption beside the end
+                // of a column's lines), stand side by side.
+                const double shared = qMin(pa.right, pb.right) - qMax(pa.left, pb.left);
+                const bool overlaps = shared > qMin(ReadOverlap * qMax(pa.size, pb.size),
+                                                    qMin(pa.right - pa.left, pb.right - pb.left) / 2);
                 if (overlaps && direction > 0)
                     before[a * n + b] = 1;
                 else if (!overlaps && pa.left + pa.right < pb.left + pb.right

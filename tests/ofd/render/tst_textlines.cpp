@@ -196,6 +196,7 @@ enum class Crowded
     StacksEverywhere,
     NarrowColumns,
     ColumnsOnOneBaseline,
+    Staircase,
 };
 
 QVector<ReadingChar> crowdedPage(Crowded layout, int count)
@@ -248,6 +249,15 @@ QVector<ReadingChar> crowdedPage(Crowded layout, int count)
             // Eight columns of prose, a size apart, on and on down.
             chars << placedChar(letter, i / 12, i % 12,
                                 QPointF(10 + (i / 12) % 8 * 130 + (i % 12) * 10, 10 + (i / 96) * 14), 0, 10, 10);
+            break;
+        case Crowded::Staircase:
+            // Lines of a small letter on the left, each a little further
+            // right than the one above, and one far right: every line
+            // narrows the wide white band between them a little.
+            if (i % 2 == 0)
+                chars << placedChar(letter, i, 0, QPointF(10 + 2 * (i / 2), 10 + 12 * (i / 2)), 0, 2, 1.2);
+            else
+                chars << placedChar(letter, i, 0, QPointF(100000, 10 + 12 * (i / 2)), 0, 10, 6);
             break;
         }
     }
@@ -843,6 +853,7 @@ void TestTextLines::readingCrowdedCharactersGrowsAsNLogN_data()
     QTest::newRow("letters stacked everywhere") << Crowded::StacksEverywhere;
     QTest::newRow("narrow columns of prose") << Crowded::NarrowColumns;
     QTest::newRow("columns of prose on one baseline") << Crowded::ColumnsOnOneBaseline;
+    QTest::newRow("a white band narrowed a little by every line") << Crowded::Staircase;
 }
 
 // However many characters crowd one place, and whatever their sizes, the
@@ -857,6 +868,7 @@ void TestTextLines::readingCrowdedCharactersGrowsAsNLogN()
         const TextReading reading = ReadText(crowdedPage(layout, count));
         QVERIFY(!reading.order.isEmpty());
         comparisons << reading.comparisons;
+        qInfo("%d characters: %lld comparisons", count, reading.comparisons);
         QVERIFY2(reading.comparisons <= 40 * count * std::log2(count),
                  qPrintable(QStringLiteral("%1 comparisons for %2 characters").arg(reading.comparisons).arg(count)));
     }
