@@ -41,13 +41,13 @@ const double BodyAbove = 0.8;
 // Characters placed by the page whose baselines lie within this share of
 // the smaller one's size are set on one baseline.
 const double RowSlack = 0.1;
-// A face whose glyphs are wider than the places the file gives them by
-// more than this share of the size is not the face the file was set in.
+// A glyph whose advance differs from the place the file gives it by more
+// than this share of the size is not of the face the file was set in.
 const double FaceSlip = 0.05;
-// A face is wider than the file's when more than this share of its glyphs
-// are; glyphs of sizes within the second's step (on a log scale) are of one
+// A face is not the file's when more than this share of its glyphs are
+// not; glyphs of sizes within the second's step (on a log scale) are of one
 // face.
-const double FaceWider = 0.1;
+const double FaceOff = 0.1;
 const double FaceSizeSteps = 50;
 // The height a character takes in its line about its baseline, as a share
 // of its size: the line a face sets it on, with room for accents and
@@ -133,9 +133,9 @@ const double PanelApart = 3;
 // the second times the smaller.
 const double AlignSlack = 0.2;
 const double RowSizeRatio = 1.5;
-// A row across a band at its end stands apart from the lines beside the
-// band by more than this share of their size.
-const double RowApart = 0.5;
+// Lines stand apart, a block of their own, where more than this share of
+// their size stands free between them.
+const double RowApart = 1;
 // The lines of a cell stand at most this many of their sizes one under the
 // other.
 const double CellPitch = 1.6;
@@ -438,14 +438,14 @@ void Reader::See()
     }
     // A glyph is read as far as the next character of its object on its
     // line starts, at most. Where an object's text ends, or stops before a
-    // gap, its last glyph keeps its advance when the face fits the places
-    // the file gives its glyphs (the file was set in it: a word cut into
-    // objects at a kerning pair goes on within its last glyph). Where the
-    // face's glyphs are wider than those places, the last one is narrowed
+    // gap, its last glyph keeps its advance when the face is the one the
+    // file was set in, its glyphs' advances the places the file gives them
+    // (a word cut into objects at a kerning pair goes on within its last
+    // glyph). Where they are not, a stand-in's, the last glyph is narrowed
     // as the others are, and reaches no further than the widest place: a
     // stand-in face's wide "m" would close the word space after it. Whether
-    // a face fits is told from all the glyphs of its size on the page: a
-    // short word may hold none that shows it.
+    // a face is the file's is told from all the glyphs of its size on the
+    // page: a short word may hold none that shows it.
     QVector<int> byItem;
     byItem.reserve(chars.size());
     for (int i = 0; i < chars.size(); ++i) {
@@ -455,7 +455,8 @@ void Reader::See()
     std::sort(byItem.begin(), byItem.end(), [this](int a, int b) { return ObjectOrder(a, b); });
     QVector<bool> followed(chars.size(), false);
     // Each object's glyphs (from, to in byItem), how much narrower the file
-    // places them, the widest place, and the size the face is told by.
+    // places them, the widest place, and the face its last glyph is told
+    // by.
     struct Run
     {
         int from;
@@ -465,9 +466,16 @@ void Reader::See()
         qint64 size;
     };
     QVector<Run> runs;
-    // By size: how many glyphs were given places, how many of them wider.
+    // By size: how many glyphs were given places, how many of them not as
+    // wide as their places.
     QHash<qint64, QPair<int, int> > fits;
-    const auto sizeKey = [](double em) { return qint64(std::floor(std::log(qMax(1e-300, em)) * FaceSizeSteps)); };
+    // A face by its glyphs' size and script: Chinese and Latin of one size
+    // are most often set in two faces.
+    const auto sizeKey = [this](int i) {
+        const double em = seen.at(i).em;
+        return 2 * qint64(std::floor(std::log(qMax(1e-300, em)) * FaceSizeSteps))
+               + (IsIdeographic(chars.at(i).character) ? 1 : 0);
+    };
     for (int k = 0; k < byItem.size();) {
         int end = k + 1;
         while (end < byItem.size() && chars.at(byItem.at(end)).item == chars.at(byItem.at(k)).item)
@@ -489,20 +497,23 @@ void Reader::See()
                 continue;
             followed[a] = true;
             widest = qMax(widest, along);
-            QPair<int, int>& fit = fits[sizeKey(sa.em)];
-            ++fit.first;
-            fit.second += sa.advance - along > FaceSlip * sa.em ? 1 : 0;
+            // Blanks are spread to justify a line: no sign of the face.
+            if (!chars.at(a).character.isSpace()) {
+                QPair<int, int>& fit = fits[sizeKey(a)];
+                ++fit.first;
+                fit.second += qAbs(sa.advance - along) > FaceSlip * sa.em ? 1 : 0;
+            }
             files += qMin(along, sa.advance);
             glyphs += sa.advance;
             seen[a].advance = qMin(along, sa.advance);
         }
         if (glyphs > 0)
-            runs.append(Run{k, end, qMin(1.0, files / glyphs), widest, sizeKey(seen.at(byItem.at(k)).em)});
+            runs.append(Run{k, end, qMin(1.0, files / glyphs), widest, sizeKey(byItem.at(end - 1))});
         k = end;
     }
     for (const Run& run : qAsConst(runs)) {
         const QPair<int, int> fit = fits.value(run.size);
-        if (!(fit.second > FaceWider * fit.first))
+        if (!(fit.second > FaceOff * fit.first))
             continue;
         for (int m = run.from; m < run.to; ++m) {
             const int i = byItem.at(m);
@@ -1878,15 +1889,37 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
                 return;
             }
         }
+        // It runs beside the lines where text reaches up to it from both
+        // sides, and on along the lines of one side that reach up to it or
+        // follow them closely (the rest of a longer column), not a block
+        // set apart below or above.
         const auto apart = [&](int upper, int lower) {
             const Line& a = frame.at(order.at(upper));
             const Line& b = frame.at(order.at(lower));
-            return b.top - a.bottom > RowApart * qMax(a.size, b.size);
+            return b.top - a.bottom > RowApart * qMin(a.size, b.size);
         };
-        const int first = band.topRow && band.second >= 0 && apart(band.top, band.second) ? band.second : band.top;
-        const int last = band.bottomRow && band.above >= 0 && apart(band.above, band.bottom) ? band.above : band.bottom;
+        const auto reachesBand = [&](int k) {
+            const QVector<Piece>& line = pieces.at(k);
+            const int f = int(std::lower_bound(line.begin(), line.end(), band.a,
+                                               [this](const Piece& piece, double value) {
+                                                   Compared();
+                                                   return piece.x1 <= value;
+                                               })
+                              - line.begin());
+            return reaches(k, f, f, band.a, band.b, 0) || reaches(k, f, f, band.a, band.b, 1);
+        };
+        int first = qMax(left.first, right.first);
+        int last = qMin(left.last, right.last);
+        while (first > qMin(left.first, right.first) && (!apart(first - 1, first) || reachesBand(first - 1)))
+            --first;
+        while (last < qMax(left.last, right.last) && (!apart(last, last + 1) || reachesBand(last + 1)))
+            ++last;
+        if (first == band.top && band.topRow && band.second >= 0 && apart(band.top, band.second))
+            first = band.second;
+        if (last == band.bottom && band.bottomRow && band.above >= 0 && apart(band.above, band.bottom))
+            last = band.above;
         if (first < last)
-            add(band, first, qMin(last, qMax(left.last, right.last)), false);
+            add(band, first, last, false);
     };
     QVector<Band> open;
     for (int k = 0; k < order.size(); ++k) {
