@@ -1910,9 +1910,9 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
         };
         int first = qMax(left.first, right.first);
         int last = qMin(left.last, right.last);
-        while (first > qMin(left.first, right.first) && (!apart(first - 1, first) || reachesBand(first - 1)))
+        while (first > band.top && (!apart(first - 1, first) || reachesBand(first - 1)))
             --first;
-        while (last < qMax(left.last, right.last) && (!apart(last, last + 1) || reachesBand(last + 1)))
+        while (last < band.bottom && (!apart(last, last + 1) || reachesBand(last + 1)))
             ++last;
         if (first == band.top && band.topRow && band.second >= 0 && apart(band.top, band.second))
             first = band.second;
