@@ -713,6 +713,132 @@ void TestTextLines::copyTextReadsAsThePageSetsIt_data()
     QTest::newRow("upright labels two sizes apart beside rows")
         << invoice
         << (QStringList{labels[0]} + buyer + QStringList{labels[1]} + cipher).join(QStringLiteral("\r\n"));
+    // A table whose cells of two and three lines are centred on their
+    // rows: a cell of lines beside the single line of its row reads after
+    // that line, the rows in order, the page number after them all.
+    QTest::newRow("a table with centred cells of several lines")
+        << QList<Placed>{{QStringLiteral("序号"), 0, 20}, {QStringLiteral("编号"), 40, 20},
+                         {QStringLiteral("项目名称"), 100, 20}, {QStringLiteral("申报地区或单位"), 200, 20},
+                         {QStringLiteral("168"), 0, 70, 10, 5}, {QStringLiteral("Ⅷ-55"), 40, 70, 10, 5},
+                         {QStringLiteral("古琴斫制技艺"), 95, 70}, {QStringLiteral("上海市收藏协会上海"), 195, 57},
+                         {QStringLiteral("音乐学院上海七弦"), 200, 70}, {QStringLiteral("古琴文化发展基金会"), 195, 83},
+                         {QStringLiteral("169"), 0, 115, 10, 5}, {QStringLiteral("Ⅷ-56"), 40, 115, 10, 5},
+                         {QStringLiteral("漆器制作技艺"), 95, 115}, {QStringLiteral("闵行区"), 235, 115},
+                         {QStringLiteral("171"), 0, 160, 10, 5}, {QStringLiteral("Ⅷ-58"), 40, 160, 10, 5},
+                         {QStringLiteral("王宝和蟹宴"), 100, 153.5}, {QStringLiteral("烹饪技艺"), 105, 166.5},
+                         {QStringLiteral("黄浦区"), 235, 160}, {QStringLiteral("172"), 0, 205, 10, 5},
+                         {QStringLiteral("Ⅷ-59"), 40, 205, 10, 5}, {QStringLiteral("永青假发制作技艺"), 85, 205},
+                         {QStringLiteral("黄浦区"), 235, 205}, {QStringLiteral("—4—"), 10, 240}}
+        << QStringList{QStringLiteral("序号 编号 项目名称 申报地区或单位"), QStringLiteral("168 Ⅷ-55 古琴斫制技艺"),
+                       QStringLiteral("上海市收藏协会上海"), QStringLiteral("音乐学院上海七弦"),
+                       QStringLiteral("古琴文化发展基金会"), QStringLiteral("169 Ⅷ-56 漆器制作技艺 闵行区"),
+                       QStringLiteral("171 Ⅷ-58"), QStringLiteral("王宝和蟹宴"), QStringLiteral("烹饪技艺"),
+                       QStringLiteral("黄浦区"), QStringLiteral("172 Ⅷ-59 永青假发制作技艺 黄浦区"), QStringLiteral("—4—")}
+               .join(QStringLiteral("\r\n"));
+    // A receipt's labels spread over their cells, their last letters one
+    // under the other: one object spaced out, or an object per letter.
+    QTest::newRow("labels spaced out over their cells")
+        << QList<Placed>{{QStringLiteral("交易回单"), 100, 10, 14, 14},
+                         {QStringLiteral("交易类型"), 0, 40, 10, 16},
+                         {QStringLiteral("付款"), 80, 39},
+                         {QStringLiteral("摘"), 0, 70},
+                         {QStringLiteral("要"), 48, 70},
+                         {QStringLiteral("E71P国网河北招标公司北京到"), 80, 64},
+                         {QStringLiteral("货款"), 80, 76},
+                         {QStringLiteral("备"), 0, 100},
+                         {QStringLiteral("注"), 48, 100},
+                         {QStringLiteral("检验码"), 0, 130, 10, 24},
+                         {QStringLiteral("2022062113001618802"), 80, 129, 10, 5},
+                         {QStringLiteral("受理日期"), 0, 160, 10, 16},
+                         {QStringLiteral("2022-06-21"), 80, 159, 10, 5}}
+        << QStringList{QStringLiteral("交易回单"), QStringLiteral("交易类型 付款"), QStringLiteral("摘 要"),
+                       QStringLiteral("E71P国网河北招标公司北京到"), QStringLiteral("货款"), QStringLiteral("备 注"),
+                       QStringLiteral("检验码 2022062113001618802"), QStringLiteral("受理日期 2022-06-21")}
+               .join(QStringLiteral("\r\n"));
+    // A title over a table whose header has cells of two lines, whose
+    // first row a cell of five lines beside a column of prose.
+    QTest::newRow("a title over a table")
+        << QList<Placed>{{QStringLiteral("附表1"), 0, 10},
+                         {QStringLiteral("2015年安全生产月活动项目"), 160, 30, 14, 14},
+                         {QStringLiteral("序"), 0, 60},
+                         {QStringLiteral("号"), 0, 73},
+                         {QStringLiteral("活动项目"), 25, 66.5},
+                         {QStringLiteral("具体内容及要求"), 170, 66.5},
+                         {QStringLiteral("主办部门"), 330, 66.5},
+                         {QStringLiteral("活动"), 400, 60},
+                         {QStringLiteral("时间"), 400, 73},
+                         {QStringLiteral("1.将总书记重要讲话纳入各级思想教育理论学习内容"), 90, 100},
+                         {QStringLiteral("习近平总书记"), 25, 107},
+                         {QStringLiteral("组织中心组专题学习通过党支部班组学习等形式开"), 90, 113},
+                         {QStringLiteral("安全生产重要"), 25, 120},
+                         {QStringLiteral("运用宣传栏网络等载体进行宣贯营造浓厚氛围"), 90, 126},
+                         {QStringLiteral("1"), 0, 133, 10, 5},
+                         {QStringLiteral("讲话和依法治"), 25, 133},
+                         {QStringLiteral("2.充分利用公司系统工会信息网班组园地微信等"), 90, 139},
+                         {QStringLiteral("安监部"), 330, 133},
+                         {QStringLiteral("6月"), 400, 133},
+                         {QStringLiteral("安精神宣贯学"), 25, 146},
+                         {QStringLiteral("习贯彻习近平总书记安全生产重要讲话和依法治安"), 90, 152}}
+        << QStringList{QStringLiteral("附表1"), QStringLiteral("2015年安全生产月活动项目"), QStringLiteral("序号"),
+                       QStringLiteral("活动项目 具体内容及要求 主办部门"), QStringLiteral("活动"), QStringLiteral("时间"),
+                       QStringLiteral("1.将总书记重要讲话纳入各级思想教育理论学习内容"), QStringLiteral("习近平总书记"),
+                       QStringLiteral("组织中心组专题学习通过党支部班组学习等形式开"), QStringLiteral("安全生产重要"),
+                       QStringLiteral("运用宣传栏网络等载体进行宣贯营造浓厚氛围"), QStringLiteral("1 讲话和依法治 安监部 6月"),
+                       QStringLiteral("2.充分利用公司系统工会信息网班组园地微信等"), QStringLiteral("安精神宣贯学"),
+                       QStringLiteral("习贯彻习近平总书记安全生产重要讲话和依法治安")}
+               .join(QStringLiteral("\r\n"));
+    // A permit's title panel, drawn first, its text far from the white
+    // band beside the table of labels and values on its right; some of
+    // its lines on the baselines of the table's rows.
+    QTest::newRow("a title panel far from the band beside a table")
+        << QList<Placed>{{QStringLiteral("中华人民共和国"), 60, 43, 18, 18},
+                         {QStringLiteral("建筑工程施工许可证"), 20, 84, 28, 28},
+                         {QStringLiteral("编号420000202012394121"), 120, 110, 12, 7},
+                         {QStringLiteral("根据中华人民共和国建筑法第八条规定经审"), 40, 160, 14, 14},
+                         {QStringLiteral("查本建筑工程符合施工条件准予施工"), 20, 178, 14, 14},
+                         {QStringLiteral("特发此证"), 50, 210, 14, 14},
+                         {QStringLiteral("建设单位"), 400, 20},
+                         {QStringLiteral("中华安保有限公司"), 480, 22, 11, 11},
+                         {QStringLiteral("工程名称"), 400, 40},
+                         {QStringLiteral("中华监测有限公司保障园区项目"), 460, 42, 11, 11},
+                         {QStringLiteral("建设地址"), 400, 60},
+                         {QStringLiteral("某某省某某市某某区某某路001号"), 460, 60, 10, 7},
+                         {QStringLiteral("建设规模"), 400, 80},
+                         {QStringLiteral("4101平方米"), 500, 82, 11, 6},
+                         {QStringLiteral("参建单位"), 480, 110, 12, 12},
+                         {QStringLiteral("勘察单位"), 400, 130},
+                         {QStringLiteral("中华设计有限公司"), 450, 132, 11, 11},
+                         {QStringLiteral("设计单位"), 400, 150},
+                         {QStringLiteral("中华勘探有限公司"), 450, 152, 11, 11},
+                         {QStringLiteral("施工单位"), 400, 175},
+                         {QStringLiteral("中华建设有限公司"), 450, 177, 11, 11},
+                         {QStringLiteral("监理单位"), 400, 200},
+                         {QStringLiteral("中华监测有限公司"), 450, 202, 11, 11}}
+        << QStringList{QStringLiteral("中华人民共和国"), QStringLiteral("建筑工程施工许可证"),
+                       QStringLiteral("编号420000202012394121"), QStringLiteral("根据中华人民共和国建筑法第八条规定经审"),
+                       QStringLiteral("查本建筑工程符合施工条件准予施工"), QStringLiteral("特发此证"),
+                       QStringLiteral("建设单位 中华安保有限公司"), QStringLiteral("工程名称 中华监测有限公司保障园区项目"),
+                       QStringLiteral("建设地址 某某省某某市某某区某某路001号"), QStringLiteral("建设规模 4101平方米"),
+                       QStringLiteral("参建单位"), QStringLiteral("勘察单位中华设计有限公司"),
+                       QStringLiteral("设计单位中华勘探有限公司"), QStringLiteral("施工单位中华建设有限公司"),
+                       QStringLiteral("监理单位中华监测有限公司")}
+               .join(QStringLiteral("\r\n"));
+    // An upright label of an object per letter beside its block, the next
+    // row's first letter under its last at the same step.
+    QTest::newRow("an upright label over a row's first letter")
+        << QList<Placed>{{QStringLiteral("销"), 26, 413.7, 12, 12},
+                         {QStringLiteral("售"), 26, 437.7, 12, 12},
+                         {QStringLiteral("方"), 26, 461.7, 12, 12},
+                         {QStringLiteral("名 称："), 51, 408.7, 12, 12},
+                         {QStringLiteral("广州森林视觉文化传媒有限公司"), 136, 410, 12, 12},
+                         {QStringLiteral("纳税人识别号：91440106MA"), 51, 427.1, 12, 12},
+                         {QStringLiteral("地址、电话：广州市天河区"), 51, 444.1, 12, 12},
+                         {QStringLiteral("开户行及账号：中国银行"), 51, 461.7, 12, 12},
+                         {QStringLiteral("收款人：江建强"), 27, 484.7, 12, 12}}
+        << QStringList{QStringLiteral("销售方"), QStringLiteral("名 称： 广州森林视觉文化传媒有限公司"),
+                       QStringLiteral("纳税人识别号：91440106MA"), QStringLiteral("地址、电话：广州市天河区"),
+                       QStringLiteral("开户行及账号：中国银行"), QStringLiteral("收款人：江建强")}
+               .join(QStringLiteral("\r\n"));
     // Note marks raised 0.7 of their size, two on one row.
     QTest::newRow("raised marks on one row")
         << QList<Placed>{{QStringLiteral("基于内容的图像检索"), 0, 20, 42.33, 42.33},
