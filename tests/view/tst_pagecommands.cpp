@@ -1145,6 +1145,15 @@ void TestPageCommands::searchFindsWhatFormsAndColumnsPrint_data()
     QTest::newRow("a label of letters two sizes apart") << invoice << QStringLiteral("购买方")
                                                         << QStringList{QStringLiteral("购买方")};
     QTest::newRow("the label beside it") << invoice << QStringLiteral("密码区") << QStringList{QStringLiteral("密码区")};
+    QTest::newRow("the seller's label") << invoice << QStringLiteral("销售方") << QStringList{QStringLiteral("销售方")};
+    const int receipt = ReadingCases::Receipt;
+    QTest::newRow("a label spaced out over its cell") << receipt << QStringLiteral("交易类型")
+                                                      << QStringList{QStringLiteral("交易类型")};
+    QTest::newRow("labels spaced out, then their values")
+        << receipt << QStringLiteral("检验码 2022062113001618802 受理日期")
+        << QStringList{QStringLiteral("检验码2022062113001618802受理日期")};
+    QTest::newRow("a label of an object per letter") << receipt << QStringLiteral("摘 要")
+                                                     << QStringList{QStringLiteral("摘要")};
 }
 
 // Search from the search field finds what a form and columns print, as
