@@ -322,19 +322,21 @@ QString InvoicePage()
     return page.xml;
 }
 
-// A receipt's labels, each spread over a cell 16 mm wide (size 3.5): a
+// A receipt's labels, each spread over a cell 24 mm wide (size 3.5): a
 // label of one object spaced out, or of an object per letter.
 const QStringList ReceiptLabels = {QStringLiteral("交易类型"), QStringLiteral("摘要"), QStringLiteral("备注"),
                                    QStringLiteral("检验码"), QStringLiteral("受理日期")};
-const QStringList ReceiptValues = {QStringLiteral("付款"), QStringLiteral("E71P国网河北招标公司货款"),
-                                   QStringLiteral("E71P联拓恒业科贸有限公司"), QStringLiteral("2022062113001618802"),
+// Their values: the second and third of two lines set about the label's.
+const QStringList ReceiptValues = {QStringLiteral("付款"), QStringLiteral("E71P国网河北招标公司到"),
+                                   QStringLiteral("E71P联拓恒业科贸有限公司到"), QStringLiteral("2022062113001618802"),
                                    QStringLiteral("2022-06-21")};
+const QString ReceiptRest = QStringLiteral("货款");
 
 QString ReceiptPage()
 {
     Objects page;
     const double size = 3.5;
-    const double cell = 16;
+    const double cell = 24;
     page.Text(60, 12, 6, Song, QStringLiteral("交易回单"), Steps(QStringLiteral("交易回单"), 6));
     for (int k = 0; k < ReceiptLabels.size(); ++k) {
         const QString& label = ReceiptLabels.at(k);
@@ -347,7 +349,12 @@ QString ReceiptPage()
             page.Text(10, baseline, size, Song, label, QStringLiteral("g %1 %2").arg(label.size() - 1).arg(step));
         }
         const QString& value = ReceiptValues.at(k);
-        page.Text(32, baseline - 0.7, size, Song, value, Steps(value, size));
+        if (label.size() == 2) {
+            page.Text(36, baseline - 2.2, size, Song, value, Steps(value, size))
+                .Text(36, baseline + 1, size, Song, ReceiptRest, Steps(ReceiptRest, size));
+        } else {
+            page.Text(36, baseline - 0.7, size, Song, value, Steps(value, size));
+        }
     }
     return page.xml;
 }
@@ -470,17 +477,12 @@ QStringList ReadingCases::Lines(Page page)
     case Invoice:
         return QStringList{QStringLiteral("购买方")} + InvoiceBuyer + QStringList{QStringLiteral("密码区")} + InvoiceCipher
                + QStringList{QStringLiteral("销售方")} + InvoiceSeller;
-    case Receipt: {
-        // Each label whole before its value, a label of an object per
-        // letter with its letters apart.
-        QStringList lines{QStringLiteral("交易回单")};
-        for (int k = 0; k < ReceiptLabels.size(); ++k) {
-            const QString& label = ReceiptLabels.at(k);
-            lines << (label.size() == 2 ? label.left(1) + QLatin1Char(' ') + label.mid(1) : label) + QLatin1Char(' ')
-                         + ReceiptValues.at(k);
-        }
-        return lines;
-    }
+    case Receipt:
+        // Each label whole before its value; a label of an object per
+        // letter on the row of its value's second line.
+        return {QStringLiteral("交易回单"), QStringLiteral("交易类型付款"), ReceiptValues.at(1),
+                QStringLiteral("摘 要") + ReceiptRest, ReceiptValues.at(2), QStringLiteral("备 注") + ReceiptRest,
+                QStringLiteral("检验码 ") + ReceiptValues.at(3), QStringLiteral("受理日期 ") + ReceiptValues.at(4)};
     case Form:
     case Columns:
         break;

@@ -46,7 +46,8 @@ public:
         Invoice,
         // A bank receipt whose labels are spread over their cells, one
         // object spaced out or an object per letter, their last letters
-        // one under the other; the values on rows a little off theirs.
+        // one under the other; the values on rows a little off theirs, two
+        // of them of two lines set about their labels.
         Receipt,
     };
     static const QList<Page> AllPages;

@@ -1152,8 +1152,8 @@ void TestPageCommands::searchFindsWhatFormsAndColumnsPrint_data()
     QTest::newRow("labels spaced out, then their values")
         << receipt << QStringLiteral("检验码 2022062113001618802 受理日期")
         << QStringList{QStringLiteral("检验码2022062113001618802受理日期")};
-    QTest::newRow("a label of an object per letter") << receipt << QStringLiteral("摘 要")
-                                                     << QStringList{QStringLiteral("摘要")};
+    QTest::newRow("a label of an object per letter, then its value") << receipt << QStringLiteral("摘 要货款")
+                                                                     << QStringList{QStringLiteral("摘要货款")};
 }
 
 // Search from the search field finds what a form and columns print, as
