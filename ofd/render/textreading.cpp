@@ -1515,7 +1515,9 @@ void Reader::Arrange(QVector<Line>& frame)
                 if (stretchOf.at(l) >= 0)
                     break;
                 const double distance = direction < 0 ? edge - line.bottom : line.top - edge;
-                if (distance > StretchReach * line.size || !oneSide(l, stretch))
+                // Lines above lead into it a little further off than lines
+                // below go on from it (a footer under columns is not theirs).
+                if (distance > (direction < 0 ? ColumnReach : StretchReach) * line.size || !oneSide(l, stretch))
                     break;
                 stretchOf[l] = s;
                 (direction < 0 ? above : stretch.lines).append(l);
