@@ -3,6 +3,7 @@
 
 #include "common/fontmapping.h"
 #include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/render/ofdgraphicstext.h"
 
 #include <QDebug>
 #include <QFontDatabase>
@@ -33,8 +34,10 @@ OfdEmbedFileManage::OfdEmbedFileManage() = default;
 
 OfdEmbedFileManage::~OfdEmbedFileManage()
 {
-    for (const QSharedPointer<EmbedFontInfo>& info : qAsConst(fonts))
+    for (const QSharedPointer<EmbedFontInfo>& info : qAsConst(fonts)) {
+        OfdGraphicsText::ForgetFamily(info->family);
         QFontDatabase::removeApplicationFont(info->fontId);
+    }
     fonts.clear();
 }
 
