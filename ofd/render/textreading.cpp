@@ -683,7 +683,9 @@ void Reader::FindCurves()
             }
         }
     }
-    // The curves, the longest first; a character is read along one at most.
+    // The curves, the longest first, then by their characters (the order
+    // the groups come in is a hash's, which differs from run to run); a
+    // character is read along one at most.
     QVector<QVector<int> > curves;
     for (QVector<int>& side : parent) {
         QHash<int, QVector<int> > groups;
@@ -698,7 +700,7 @@ void Reader::FindCurves()
         Compared();
         if (a.size() != b.size())
             return a.size() > b.size();
-        return a.first() < b.first();
+        return a < b;
     });
     for (const QVector<int>& curve : qAsConst(curves)) {
         bool free = true;
