@@ -1507,6 +1507,31 @@ void Reader::Arrange(QVector<Line>& frame)
         Stretch& stretch = stretches[s];
         if (stretch.labelled || stretch.cells || stretch.lines.isEmpty())
             continue;
+        // The parts of the stretch between its gutters along the lines,
+        // each with its last two lines: where a column's last lines stand
+        // apart (a byline under an article, a link under that), those
+        // after them may stand as far apart.
+        const auto partOf = [&stretch](const Span& span) {
+            const double middle = (span.x0 + span.x1) / 2;
+            return int(std::upper_bound(stretch.cuts.begin(), stretch.cuts.end(), middle,
+                                        [](double value, const Cut& cut) { return value < cut.pos; })
+                       - stretch.cuts.begin());
+        };
+        QVector<QPair<int, int> > lastTwo(stretch.cuts.size() + 1, qMakePair(-1, -1));
+        const auto endsPart = [&](int part, int l) {
+            QPair<int, int>& two = lastTwo[part];
+            if (two.second == l || (two.second >= 0 && place.at(two.second) > place.at(l)))
+                return;
+            two.first = two.second;
+            two.second = l;
+        };
+        for (int l : qAsConst(stretch.lines)) {
+            for (int m = 0; m < spans.at(l).size(); ++m) {
+                Compared();
+                if (!chars.at(frame.at(l).members.at(m)).character.isSpace())
+                    endsPart(partOf(spans.at(l).at(m)), l);
+            }
+        }
         QVector<int> above;
         for (int direction : {-1, 1}) {
             int k = place.at(direction < 0 ? stretch.lines.first() : stretch.lines.last()) + direction;
@@ -1518,10 +1543,25 @@ void Reader::Arrange(QVector<Line>& frame)
                     break;
                 const double distance = direction < 0 ? edge - line.bottom : line.top - edge;
                 // Lines above lead into it a little further off than lines
-                // below go on from it (a footer under columns is not theirs).
-                if (distance > (direction < 0 ? ColumnReach : StretchReach) * line.size || !oneSide(l, stretch))
+                // below go on from it (a footer under columns is not theirs),
+                // unless the column's last lines stand as far apart.
+                double reach = (direction < 0 ? ColumnReach : StretchReach) * line.size;
+                int part = 0;
+                if (direction > 0) {
+                    int m = 0;
+                    while (m + 1 < line.members.size() && chars.at(line.members.at(m)).character.isSpace())
+                        ++m;
+                    part = partOf(spans.at(l).at(m));
+                    const QPair<int, int>& two = lastTwo.at(part);
+                    if (two.first >= 0)
+                        reach = qMax(reach, qMin(ColumnReach * line.size,
+                                                 frame.at(two.second).top - frame.at(two.first).bottom));
+                }
+                if (distance > reach || !oneSide(l, stretch))
                     break;
                 stretchOf[l] = s;
+                if (direction > 0)
+                    endsPart(part, l);
                 (direction < 0 ? above : stretch.lines).append(l);
                 edge = direction < 0 ? line.top : line.bottom;
             }

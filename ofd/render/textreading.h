@@ -84,7 +84,10 @@ enum class ReadingBreak : char
 //   above comes first where they share more than a little of their width,
 //   the one on the left where no piece between them in height reaches
 //   over both; so each column is read to its end before the next, and a
-//   panel whole before the one on its right;
+//   panel whole before the one on its right. A line under a column ends
+//   it where it stands no further below than the column's last lines
+//   stand apart (a byline, a link under it), or than two sizes; a
+//   footer further off is no column's;
 // - within a line, the characters an object draws one after another are
 //   read together, so that two objects drawn over one another each read
 //   whole; blanks another object writes a value over give way to it;

@@ -135,6 +135,12 @@ void TestReadingFiles::pagesReadAsPrinted_data()
     row("web page: the navigation row whole", QStringLiteral("vue2-ts-demo/test.ofd"), 0, Check::LinesInOrder,
         {QStringLiteral("首页 党政 要闻 观点 互动 可视化 地方 民文 English 合作网站 举报专区 登录"),
          QStringLiteral("农村特殊群体人员的增值服务。（黄效明）"), QStringLiteral("热门排行")});
+    // The article's last lines, set apart below the sidebar's end, close
+    // the article before the sidebar is read.
+    row("web page: the article's last lines before the sidebar", QStringLiteral("vue2-ts-demo/test.ofd"), 0,
+        Check::LinesInOrder,
+        {QStringLiteral("(责编：毛思远、帅筠)"), QStringLiteral("分享让更多人看到"), QStringLiteral("热门排行"),
+         QStringLiteral("10 坚持农业农村优先发展 牢牢守住粮食安全…"), QStringLiteral("客户端下载")});
 }
 
 // Each page reads as a reader sees it printed.

@@ -823,6 +823,30 @@ void TestTextLines::copyTextReadsAsThePageSetsIt_data()
                        QStringLiteral("设计单位中华勘探有限公司"), QStringLiteral("施工单位中华建设有限公司"),
                        QStringLiteral("监理单位中华监测有限公司")}
                .join(QStringLiteral("\r\n"));
+    // An article beside a sidebar that ends above the article's last
+    // lines, set further and further apart: a byline at the column's edge,
+    // a link under it as far below, then a block far below them all.
+    QList<Placed> article;
+    const QString articleLetters = QStringLiteral("甲乙丙丁戊己");
+    for (int k = 0; k < articleLetters.size(); ++k)
+        article << Placed{QString(40, articleLetters.at(k)), 0, 66.0 + 24 * k};
+    QList<Placed> sidebar{{QStringLiteral("热门排行"), 460, 72}};
+    const QString sidebarLetters = QStringLiteral("子丑寅卯");
+    for (int k = 0; k < sidebarLetters.size(); ++k)
+        sidebar << Placed{QString::number(k + 1) + QString(12, sidebarLetters.at(k)), 460, 97.0 + 25 * k};
+    QStringList articleRead;
+    for (QChar letter : articleLetters)
+        articleRead << QString(40, letter);
+    QStringList sidebarRead{QStringLiteral("热门排行")};
+    for (int k = 0; k < sidebarLetters.size(); ++k)
+        sidebarRead << QString::number(k + 1) + QString(12, sidebarLetters.at(k));
+    QTest::newRow("an article's last lines spaced out below a sidebar's end")
+        << article + sidebar
+               + QList<Placed>{{QStringLiteral("(责编：毛思远)"), 320, 224}, {QStringLiteral("分享让更多人看到"), 280, 259},
+                               {QStringLiteral("客户端下载"), 0, 312}}
+        << (articleRead + QStringList{QStringLiteral("(责编：毛思远)"), QStringLiteral("分享让更多人看到")} + sidebarRead
+            + QStringList{QStringLiteral("客户端下载")})
+               .join(QStringLiteral("\r\n"));
     // An upright label of an object per letter beside its block, the next
     // row's first letter under its last at the same step.
     QTest::newRow("an upright label over a row's first letter")
