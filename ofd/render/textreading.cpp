@@ -1863,11 +1863,24 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
                 }
                 if (others != 1 || qAbs(pieceOf(label, 1 - side)->Centre() - middle) > pitch / 2)
                     continue;
-                // The cell stands next to the band on the label's line: what
-                // that line has on the cell's side is of the cell, or beyond.
-                const Piece* beside = pieceOf(label, side);
-                if (beside != nullptr && !(beside->x0 < upper->x1 && upper->x0 < beside->x1)
-                    && (side == 0 ? beside->x1 > upper->x0 : beside->x0 < upper->x1))
+                // The cell stands next to the band all along its height:
+                // what the lines over it (the label's too) have on the
+                // cell's side is of the cell, or beyond it. A cell of
+                // another column between them is the band's neighbour.
+                double x0 = upper->x0;
+                double x1 = upper->x1;
+                for (int n : qAsConst(cell)) {
+                    x0 = qMin(x0, pieceOf(n, side)->x0);
+                    x1 = qMax(x1, pieceOf(n, side)->x1);
+                }
+                bool next = true;
+                for (int n = qMin(cell.first(), label); n <= qMax(cell.last(), label) && next; ++n) {
+                    Compared();
+                    const Piece* beside = pieceOf(n, side);
+                    next = beside == nullptr || (beside->x0 < x1 && x0 < beside->x1)
+                           || (side == 0 ? beside->x1 <= x0 : beside->x0 >= x1);
+                }
+                if (!next)
                     continue;
                 inCells[side] += cell.size();
                 ++inCells[1 - side];

@@ -112,6 +112,12 @@ void TestReadingFiles::pagesReadAsPrinted_data()
         {QStringLiteral("序号 编号 项目名称 申报地区或单位"), QStringLiteral("169 桒- 56 漆器制作技艺 闵行区"),
          QStringLiteral("170 桒- 57 木牛流马制作技艺 长宁区"), QStringLiteral("173 桒- 60 兰花栽培技艺 浦东新区"),
          QStringLiteral("— 4 —")});
+    // A notice's table whose row has a cell of three lines, then a cell of
+    // two, then cells of one line: those read with the row's middle line.
+    row("notice: a row's single cells with its middle line", QStringLiteral("libofd/sample1.ofd"), 6,
+        Check::LinesInOrder,
+        {QStringLiteral("8 杯”竞赛活动，着重深化安全文化建设，以安全事故为题材创作文艺作品， 安监部 6月"),
+         QStringLiteral("组织员工及家属创作安全作品，大力营造安全文化氛围。"), QStringLiteral("－7－")});
     // A notice's table under its title: the title first, the header
     // before the first row.
     row("notice: a title over a table", QStringLiteral("libofd/sample1.ofd"), 5, Check::LinesInOrder,

@@ -823,6 +823,38 @@ void TestTextLines::copyTextReadsAsThePageSetsIt_data()
                        QStringLiteral("设计单位中华勘探有限公司"), QStringLiteral("施工单位中华建设有限公司"),
                        QStringLiteral("监理单位中华监测有限公司")}
                .join(QStringLiteral("\r\n"));
+    // A table's row whose cell of three lines has a cell of two lines
+    // between it and the single lines of the row's last cells: those read
+    // with the row's middle line, not after the row.
+    QTest::newRow("a row's single cells beyond a cell of two lines")
+        << QList<Placed>{{QStringLiteral("具体内容及要求"), 150, 55},
+                         {QStringLiteral("主办部门"), 370, 55},
+                         {QStringLiteral("协办部门"), 430, 55},
+                         {QStringLiteral("时间"), 490, 55},
+                         {QStringLiteral("7"), 0, 80, 10, 5},
+                         {QStringLiteral("安全培训"), 25, 80},
+                         {QStringLiteral("拍摄接地线验电器使用视频培训教材下发系统单位学"), 90, 80},
+                         {QStringLiteral("安监部"), 370, 80},
+                         {QStringLiteral("人资部"), 430, 80},
+                         {QStringLiteral("6月"), 490, 80},
+                         {QStringLiteral("开展主题为扩面提质强基础文化引领增素质的活动"), 90, 100},
+                         {QStringLiteral("安全文化建设"), 25, 107.5},
+                         {QStringLiteral("政工部"), 370, 107.5},
+                         {QStringLiteral("8"), 0, 115, 10, 5},
+                         {QStringLiteral("杯竞赛活动着重深化安全文化建设以安全事故为题"), 90, 115},
+                         {QStringLiteral("安监部"), 430, 115},
+                         {QStringLiteral("6月"), 490, 115},
+                         {QStringLiteral("活动"), 35, 122.5},
+                         {QStringLiteral("工会"), 375, 122.5},
+                         {QStringLiteral("组织员工及家属创作安全作品大力营造安全文化"), 90, 130},
+                         {QStringLiteral("－7－"), 200, 170}}
+        << QStringList{QStringLiteral("具体内容及要求 主办部门 协办部门 时间"),
+                       QStringLiteral("7 安全培训 拍摄接地线验电器使用视频培训教材下发系统单位学 安监部 人资部 6月"),
+                       QStringLiteral("开展主题为扩面提质强基础文化引领增素质的活动"), QStringLiteral("安全文化建设 政工部"),
+                       QStringLiteral("8 杯竞赛活动着重深化安全文化建设以安全事故为题 安监部 6月"),
+                       QStringLiteral("活动 工会"), QStringLiteral("组织员工及家属创作安全作品大力营造安全文化"),
+                       QStringLiteral("－7－")}
+               .join(QStringLiteral("\r\n"));
     // An article beside a sidebar that ends above the article's last
     // lines, set further and further apart: a byline at the column's edge,
     // a link under it as far below, then a block far below them all.
