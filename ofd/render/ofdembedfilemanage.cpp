@@ -34,10 +34,13 @@ OfdEmbedFileManage::OfdEmbedFileManage() = default;
 
 OfdEmbedFileManage::~OfdEmbedFileManage()
 {
-    for (const QSharedPointer<EmbedFontInfo>& info : qAsConst(fonts)) {
-        OfdGraphicsText::ForgetFamily(info->family);
+    bool registered = false;
+    for (const QSharedPointer<EmbedFontInfo>& info : qAsConst(fonts))
+        registered = registered || info->fontId != EmbedFontInfo::NotRegistered;
+    if (registered)
+        OfdGraphicsText::ForgetFaces();
+    for (const QSharedPointer<EmbedFontInfo>& info : qAsConst(fonts))
         QFontDatabase::removeApplicationFont(info->fontId);
-    }
     fonts.clear();
 }
 

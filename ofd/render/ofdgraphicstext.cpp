@@ -688,47 +688,32 @@ void OfdGraphicsText::SetInstalledFace(QFont& font, const OfdTypeFont& resource,
         font.setWeight(OfdConvert::ToQtFontWeight(weight));
 }
 
-void OfdGraphicsText::ForgetFamily(const QString& family)
+void OfdGraphicsText::ForgetFaces()
 {
-    if (family.isEmpty())
-        return;
-    // Keys start with the family, as QFont writes it.
-    QFont named(family);
-    const QString prefix = named.key().left(family.size() + 1);
-    const auto ofFamily = [&prefix](const QString& key) { return key.startsWith(prefix); };
-    // The uses and tables stay: an item of another document that drew in
-    // the family by its name may still point at them. The tables are
-    // emptied, and the uses made afresh from the face registered next.
-    const QHash<QPair<QString, double>, FontUse*>& uses = FontUses();
-    for (auto it = uses.cbegin(); it != uses.cend(); ++it) {
-        if (ofFamily(it.key().first))
-            StaleFontUses().insert(it.value());
-    }
-    QHash<QString, QSharedPointer<QFont> >& shared = SharedFonts();
-    for (auto it = shared.begin(); it != shared.end();) {
-        if (ofFamily(it.key()))
-            it = shared.erase(it);
-        else
-            ++it;
-    }
-    QHash<QString, FontTables>& tables = FontTablesByKey();
-    for (auto it = tables.begin(); it != tables.end(); ++it) {
-        if (!ofFamily(it.key()))
-            continue;
-        it.value().advances.clear();
-        it.value().runs.clear();
-        it.value().measure = nullptr;
-    }
-    QHash<QString, FaceMeasure*>& measures = FaceMeasures();
-    for (auto it = measures.begin(); it != measures.end();) {
-        if (ofFamily(it.key())) {
-            delete it.value();
-            it = measures.erase(it);
-        } else {
-            ++it;
+    // Every font's glyphs and measures go, not only those of the file's
+    // family: a stand-in draws what it lacks in whatever face has it, that
+    // file's too, and a shaped glyph holds on to its face. The uses and
+    // tables stay, since items point at them: the tables are emptied, and
+    // the uses made afresh when a text next asks for their font.
+    for (FontUse* use : qAsConst(FontUses())) {
+        StaleFontUses().insert(use);
+        // A font that was asked for its face holds on to it: the use keeps
+        // a copy that has asked for none.
+        if (!use->font.isNull()) {
+            QFont fresh;
+            fresh.fromString(use->font->toString());
+            use->font = QSharedPointer<QFont>::create(fresh);
         }
     }
-    InstalledAnswers().remove(family);
+    SharedFonts().clear();
+    for (FontTables& tables : FontTablesByKey()) {
+        tables.advances.clear();
+        tables.runs.clear();
+        tables.measure = nullptr;
+    }
+    qDeleteAll(FaceMeasures());
+    FaceMeasures().clear();
+    InstalledAnswers().clear();
     TheLastFont().use = nullptr;
 }
 
