@@ -3,6 +3,7 @@
 
 #include "common/fontmapping.h"
 #include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/render/ofdgraphicstext.h"
 
 #include <QDebug>
 #include <QFontDatabase>
@@ -33,6 +34,11 @@ OfdEmbedFileManage::OfdEmbedFileManage() = default;
 
 OfdEmbedFileManage::~OfdEmbedFileManage()
 {
+    bool registered = false;
+    for (const QSharedPointer<EmbedFontInfo>& info : qAsConst(fonts))
+        registered = registered || info->fontId != EmbedFontInfo::NotRegistered;
+    if (registered)
+        OfdGraphicsText::ForgetFaces();
     for (const QSharedPointer<EmbedFontInfo>& info : qAsConst(fonts))
         QFontDatabase::removeApplicationFont(info->fontId);
     fonts.clear();

@@ -21,6 +21,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
+#include <QSet>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -80,12 +81,19 @@ struct CharGlyphs
 };
 using GlyphRuns = QHash<uint, CharGlyphs>;
 
+// What IsInstalledFamily answered, by name.
+QHash<QString, bool>& InstalledAnswers()
+{
+    static QHash<QString, bool> installed;
+    return installed;
+}
+
 // Whether the machine has a face of that very name, rather than drawing a
 // stand-in for it (QFontDatabase::hasFamily answers for the stand-in too).
 // Asked once per name.
 bool IsInstalledFamily(const QString& family)
 {
-    static QHash<QString, bool> installed;
+    QHash<QString, bool>& installed = InstalledAnswers();
     auto it = installed.constFind(family);
     if (it != installed.constEnd())
         return it.value();
@@ -155,11 +163,19 @@ struct FaceMeasure
     QHash<uint, GlyphWidths> widths;
 };
 
-// The measure of the face of that font; null when too many faces are kept
-// already. Never destroyed, like the fonts.
-FaceMeasure* MeasureOfFace(const QFont& font)
+// The faces measured, by the key of their font at MeasurePixels. Never
+// destroyed, like the fonts.
+QHash<QString, FaceMeasure*>& FaceMeasures()
 {
     static auto* const byFace = new QHash<QString, FaceMeasure*>;
+    return *byFace;
+}
+
+// The measure of the face of that font; null when too many faces are kept
+// already.
+FaceMeasure* MeasureOfFace(const QFont& font)
+{
+    QHash<QString, FaceMeasure*>* const byFace = &FaceMeasures();
     QFont large(font);
     large.setPixelSize(MeasurePixels);
     const QString key = large.key();
@@ -289,12 +305,19 @@ OfdGraphicsText::Fit OfdGraphicsText::CharacterFit(const QFont& font, const QStr
 
 namespace {
 
-// The tables of a font by its key, null when there are too many fonts to keep.
-OfdGraphicsText::FontTables* TablesOfFont(const QString& key)
+// The fonts' tables, by their keys.
+QHash<QString, OfdGraphicsText::FontTables>& FontTablesByKey()
 {
     // Never destroyed: the glyphs hold font engines, which at exit would
     // outlive the font database.
     static auto* const byFont = new QHash<QString, OfdGraphicsText::FontTables>;
+    return *byFont;
+}
+
+// The tables of a font by its key, null when there are too many fonts to keep.
+OfdGraphicsText::FontTables* TablesOfFont(const QString& key)
+{
+    QHash<QString, OfdGraphicsText::FontTables>* const byFont = &FontTablesByKey();
     auto fontIt = byFont->find(key);
     if (fontIt == byFont->end()) {
         if (byFont->size() >= 1024)
@@ -607,13 +630,38 @@ LastFont& TheLastFont()
     return *last;
 }
 
-// The shared use of a font at a scale; null when too many are kept already.
-// Never destroyed, like the fonts.
-const OfdGraphicsText::FontUse* SharedFontUse(const QString& key, const OfdGraphicsText::FontUse& use)
+// The shared uses of fonts, by key and scale. Never destroyed, like the
+// fonts.
+QHash<QPair<QString, double>, OfdGraphicsText::FontUse*>& FontUses()
 {
     static auto* const uses = new QHash<QPair<QString, double>, OfdGraphicsText::FontUse*>;
+    return *uses;
+}
+
+// The fonts items of one face and size share, by key.
+QHash<QString, QSharedPointer<QFont> >& SharedFonts()
+{
+    // Never destroyed: at exit they would outlive the font database.
+    static auto* const shared = new QHash<QString, QSharedPointer<QFont> >;
+    return *shared;
+}
+
+// The shared uses whose face went with its registration: each is made
+// afresh from the face registered next under that name.
+QSet<const OfdGraphicsText::FontUse*>& StaleFontUses()
+{
+    static auto* const stale = new QSet<const OfdGraphicsText::FontUse*>;
+    return *stale;
+}
+
+// The shared use of a font at a scale; null when too many are kept already.
+const OfdGraphicsText::FontUse* SharedFontUse(const QString& key, const OfdGraphicsText::FontUse& use)
+{
+    QHash<QPair<QString, double>, OfdGraphicsText::FontUse*>* const uses = &FontUses();
     const QPair<QString, double> useKey(key, use.scale);
     OfdGraphicsText::FontUse* const known = uses->value(useKey);
+    if (known != nullptr && StaleFontUses().remove(known))
+        *known = use;
     if (known != nullptr || uses->size() >= 4096)
         return known;
     OfdGraphicsText::FontUse* const made = new OfdGraphicsText::FontUse(use);
@@ -638,6 +686,35 @@ void OfdGraphicsText::SetInstalledFace(QFont& font, const OfdTypeFont& resource,
         font.setStyle(QFont::StyleItalic);
     if (weight != 400)
         font.setWeight(OfdConvert::ToQtFontWeight(weight));
+}
+
+void OfdGraphicsText::ForgetFaces()
+{
+    // Every font's glyphs and measures go, not only those of the file's
+    // family: a stand-in draws what it lacks in whatever face has it, that
+    // file's too, and a shaped glyph holds on to its face. The uses and
+    // tables stay, since items point at them: the tables are emptied, and
+    // the uses made afresh when a text next asks for their font.
+    for (FontUse* use : qAsConst(FontUses())) {
+        StaleFontUses().insert(use);
+        // A font that was asked for its face holds on to it: the use keeps
+        // a copy that has asked for none.
+        if (!use->font.isNull()) {
+            QFont fresh;
+            fresh.fromString(use->font->toString());
+            use->font = QSharedPointer<QFont>::create(fresh);
+        }
+    }
+    SharedFonts().clear();
+    for (FontTables& tables : FontTablesByKey()) {
+        tables.advances.clear();
+        tables.runs.clear();
+        tables.measure = nullptr;
+    }
+    qDeleteAll(FaceMeasures());
+    FaceMeasures().clear();
+    InstalledAnswers().clear();
+    TheLastFont().use = nullptr;
 }
 
 void OfdGraphicsText::PrepareFaces(const QList<QSharedPointer<OfdTypeFont> >& fonts,
@@ -750,9 +827,8 @@ void OfdGraphicsText::CreateQtFont()
     made->setPixelSize(wholePixels);
     FontUse use;
     use.scale = pixels / wholePixels;
-    // Items of one face and size share one font's data. The fonts are
-    // never destroyed: at exit they would outlive the font database.
-    static auto* const shared = new QHash<QString, QSharedPointer<QFont> >;
+    // Items of one face and size share one font's data.
+    QHash<QString, QSharedPointer<QFont> >* const shared = &SharedFonts();
     const QString key = made->key();
     auto it = shared->constFind(key);
     if (it != shared->constEnd())

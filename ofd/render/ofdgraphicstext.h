@@ -118,6 +118,12 @@ public:
     // Han, Latin and digits.
     static void PrepareFaces(const QList<QSharedPointer<OfdTypeFont> >& fonts, const std::function<bool()>& timeLeft);
     static constexpr int MaxPreparedFaces = 8;
+    // Forgets every face measured and shaped, before an embedded file is
+    // unregistered: a later file may be registered under the same name (Qt
+    // names a file that has no family of its own after its place among the
+    // registered files, and hands that place on), and nothing may hold on
+    // to the face the name stood for. Text is measured and shaped afresh.
+    static void ForgetFaces();
     // Makes the item's font now, as its layout would, and measures the
     // glyphs of its characters that its layout will measure (those drawn
     // in a stand-in face).

@@ -486,7 +486,14 @@ void OfdPageScene::ClearSelectText()
 
 QString OfdPageScene::GetCopyText() const
 {
-    return textSelect.GetCopyText();
+    QList<OfdGraphicsText*> texts;
+    GetAllGraphicsText(texts);
+    QList<OfdGraphicsText*> shown;
+    for (OfdGraphicsText* text : qAsConst(texts)) {
+        if (text->IsVisible())
+            shown.append(text);
+    }
+    return textSelect.GetCopyText(shown);
 }
 
 QString OfdPageScene::GetPageText()

@@ -41,6 +41,14 @@ const double BodyAbove = 0.8;
 // Characters placed by the page whose baselines lie within this share of
 // the smaller one's size are set on one baseline.
 const double RowSlack = 0.1;
+// A glyph whose advance differs from the place the file gives it by more
+// than this share of the size is not of the face the file was set in.
+const double FaceSlip = 0.05;
+// A face is not the file's when more than this share of its glyphs are
+// not; glyphs of sizes within the second's step (on a log scale) are of one
+// face.
+const double FaceOff = 0.1;
+const double FaceSizeSteps = 50;
 // The height a character takes in its line about its baseline, as a share
 // of its size: the line a face sets it on, with room for accents and
 // descenders.
@@ -97,6 +105,9 @@ const double StackPitchRatio = 1.1;
 // A letter of a stack that shares a row with others stands apart from the
 // row's characters by at least this share of its size.
 const double StackApart = 0.5;
+// Letters of rows spaced out over their cells stand along a row at most
+// this many times their rows' step apart.
+const double GridReach = 2;
 // At most this many characters on a stacked letter's row are looked at.
 const int StackRowScan = 64;
 // The rows beside a stack start within this many of its letters' sizes
@@ -117,6 +128,17 @@ const int GutterColumn = 6;
 // A few lines beside a column of prose stand apart from it by at least
 // this many of its sizes.
 const double PanelApart = 3;
+// The cells of a table's row stand on one baseline, or centred on one
+// another, within this share of the smaller one's size; the larger at most
+// the second times the smaller.
+const double AlignSlack = 0.2;
+const double RowSizeRatio = 1.5;
+// Lines stand apart, a block of their own, where more than this share of
+// their size stands free between them.
+const double RowApart = 1;
+// The lines of a cell stand at most this many of their sizes one under the
+// other.
+const double CellPitch = 1.6;
 // At most this many gutters part the lines of one direction.
 const int MaxGutters = 256;
 // The lines beside a gutter share their rows across it, a table's rows,
@@ -130,6 +152,12 @@ const double ProseWidth = 8;
 // within this many sizes of the next, on one side of every gutter; a room
 // this wide between two lines ends every gutter.
 const double ColumnReach = 3;
+// Cuts whose lines stand within this many sizes one under the other part
+// one stretch of lines.
+const double StretchReach = 2;
+// Pieces of lines that share no more than this many sizes of their width
+// stand side by side.
+const double ReadOverlap = 1;
 // At most this many gutters run down beside one line.
 const int MaxBands = 64;
 // A stretch of at most this many pieces of lines is read in the order of
@@ -312,6 +340,10 @@ private:
         double pos = 0;
         double top = 0;
         double bottom = 0;
+        // The size of the lines beside it.
+        double size = 0;
+        // The gutter of a table's cell: it parts the lines of its row only.
+        bool cell = false;
         // The stack's line among the frame's, or -1.
         int stack = -1;
     };
@@ -406,10 +438,14 @@ void Reader::See()
     }
     // A glyph is read as far as the next character of its object on its
     // line starts, at most. Where an object's text ends, or stops before a
-    // gap, its last glyph is narrowed as its other glyphs are to the places
-    // the file gives them, and reaches no further than the widest of those
-    // places: a stand-in face's glyphs are often wider than those the file
-    // was set in, and would close a word space.
+    // gap, its last glyph keeps its advance when the face is the one the
+    // file was set in, its glyphs' advances the places the file gives them
+    // (a word cut into objects at a kerning pair goes on within its last
+    // glyph). Where they are not, a stand-in's, the last glyph is narrowed
+    // as the others are, and reaches no further than the widest place: a
+    // stand-in face's wide "m" would close the word space after it. Whether
+    // a face is the file's is told from all the glyphs of its size on the
+    // page: a short word may hold none that shows it.
     QVector<int> byItem;
     byItem.reserve(chars.size());
     for (int i = 0; i < chars.size(); ++i) {
@@ -418,13 +454,34 @@ void Reader::See()
     }
     std::sort(byItem.begin(), byItem.end(), [this](int a, int b) { return ObjectOrder(a, b); });
     QVector<bool> followed(chars.size(), false);
+    // Each object's glyphs (from, to in byItem), how much narrower the file
+    // places them, the widest place, and the face its last glyph is told
+    // by.
+    struct Run
+    {
+        int from;
+        int to;
+        double ratio;
+        double widest;
+        qint64 size;
+    };
+    QVector<Run> runs;
+    // By size: how many glyphs were given places, how many of them not as
+    // wide as their places.
+    QHash<qint64, QPair<int, int> > fits;
+    // A face by its glyphs' size and script: Chinese and Latin of one size
+    // are most often set in two faces.
+    const auto sizeKey = [this](int i) {
+        const double em = seen.at(i).em;
+        return 2 * qint64(std::floor(std::log(qMax(1e-300, em)) * FaceSizeSteps))
+               + (IsIdeographic(chars.at(i).character) ? 1 : 0);
+    };
     for (int k = 0; k < byItem.size();) {
         int end = k + 1;
         while (end < byItem.size() && chars.at(byItem.at(end)).item == chars.at(byItem.at(k)).item)
             ++end;
         double files = 0;
         double glyphs = 0;
-        // The widest step the file gives between them.
         double widest = 0;
         for (int m = k; m + 1 < end; ++m) {
             const int a = byItem.at(m);
@@ -440,23 +497,29 @@ void Reader::See()
                 continue;
             followed[a] = true;
             widest = qMax(widest, along);
+            // Blanks are spread to justify a line: no sign of the face.
+            if (!chars.at(a).character.isSpace()) {
+                QPair<int, int>& fit = fits[sizeKey(a)];
+                ++fit.first;
+                fit.second += qAbs(sa.advance - along) > FaceSlip * sa.em ? 1 : 0;
+            }
             files += qMin(along, sa.advance);
             glyphs += sa.advance;
             seen[a].advance = qMin(along, sa.advance);
         }
-        // A glyph that reaches further than any step the file gives its
-        // neighbours is read as far as the widest: the face the file was
-        // set in placed its glyphs no wider (a stand-in's wide "m" would
-        // close the space after it).
-        if (glyphs > 0) {
-            const double ratio = qMin(1.0, files / glyphs);
-            for (int m = k; m < end; ++m) {
-                const int i = byItem.at(m);
-                if (!followed.at(i))
-                    seen[i].advance = qMin(seen.at(i).advance * ratio, widest);
-            }
-        }
+        if (glyphs > 0)
+            runs.append(Run{k, end, qMin(1.0, files / glyphs), widest, sizeKey(byItem.at(end - 1))});
         k = end;
+    }
+    for (const Run& run : qAsConst(runs)) {
+        const QPair<int, int> fit = fits.value(run.size);
+        if (!(fit.second > FaceOff * fit.first))
+            continue;
+        for (int m = run.from; m < run.to; ++m) {
+            const int i = byItem.at(m);
+            if (!followed.at(i))
+                seen[i].advance = qMin(seen.at(i).advance * run.ratio, run.widest);
+        }
     }
 }
 
@@ -620,7 +683,9 @@ void Reader::FindCurves()
             }
         }
     }
-    // The curves, the longest first; a character is read along one at most.
+    // The curves, the longest first, then by their characters (the order
+    // the groups come in is a hash's, which differs from run to run); a
+    // character is read along one at most.
     QVector<QVector<int> > curves;
     for (QVector<int>& side : parent) {
         QHash<int, QVector<int> > groups;
@@ -635,7 +700,7 @@ void Reader::FindCurves()
         Compared();
         if (a.size() != b.size())
             return a.size() > b.size();
-        return a.first() < b.first();
+        return a < b;
     });
     for (const QVector<int>& curve : qAsConst(curves)) {
         bool free = true;
@@ -834,12 +899,22 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
             inObject[a] = inObject[b] = true;
         }
     }
+    // Letters whose object goes on beside them along their row, however
+    // spaced out (a label's letters spread over its cell), are the row's.
+    QVector<bool> inRow(members.size(), false);
+    for (int m = 0; m + 1 < byObject.size(); ++m) {
+        const int a = letters.at(byObject.at(m));
+        const int b = letters.at(byObject.at(m + 1));
+        if (Follows(chars.at(members.at(a)), chars.at(members.at(b))) && spans.at(b).x0 > spans.at(a).x0
+            && qAbs(spans.at(a).baseline - spans.at(b).baseline) <= RowSlack * qMin(spans.at(a).size, spans.at(b).size))
+            inRow[a] = inRow[b] = true;
+    }
     {
         // The others by their place along the line, in bands of one place,
         // each band from the top.
         QVector<int> free;
         for (int l = 0; l < letters.size(); ++l) {
-            if (!inObject.at(letters.at(l)))
+            if (!inObject.at(letters.at(l)) && !inRow.at(letters.at(l)))
                 free.append(l);
         }
         std::sort(free.begin(), free.end(), [&](int a, int b) {
@@ -912,9 +987,9 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
     // Calls back for each character on the row of a letter (up to a
     // number of them), but those of the letter's own stack, until told to
     // stop.
-    const auto rowOf = [&](int k, const std::function<bool(int)>& each) {
+    const auto rowOf = [&](int k, const std::function<bool(int)>& each, double slack = BaselineSlack) {
         const Span& s = spans.at(k);
-        const double reach = BaselineSlack * s.size;
+        const double reach = slack * s.size;
         auto it = std::lower_bound(rowed.begin(), rowed.end(), s.baseline - reach, [&](int r, double value) {
             Compared();
             return spans.at(r).baseline < value;
@@ -1013,13 +1088,49 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
         }
         return false;
     };
+    // Stacks of an object per letter side by side, each letter's nearest
+    // neighbour along its row a letter of the other on its very baseline,
+    // within twice their steps down, are the columns of rows of spaced-out
+    // letters (labels justified over their cells: "摘   要" above
+    // "备   注"), not labels set downwards.
+    const auto inGrid = [&](int t) {
+        const QVector<int>& stack = stacks.at(t);
+        const double pitch = (spans.at(stack.last()).baseline - spans.at(stack.first()).baseline) / (stack.size() - 1);
+        for (int k : stack) {
+            const Span& s = spans.at(k);
+            // The nearest characters along the row on either side, of those
+            // whose bodies reach into the letter's.
+            int nearest[2] = {-1, -1};
+            rowOf(
+                k,
+                [&](int r) {
+                    const Span& o = spans.at(r);
+                    if (o.x0 >= s.x1 && (nearest[1] < 0 || o.x0 < spans.at(nearest[1]).x0))
+                        nearest[1] = r;
+                    else if (o.x1 <= s.x0 && (nearest[0] < 0 || o.x1 > spans.at(nearest[0]).x1))
+                        nearest[0] = r;
+                    return true;
+                },
+                BodyAbove);
+            bool paired = false;
+            for (int r : nearest) {
+                paired = paired
+                         || (r >= 0 && stackOf.at(r) >= 0 && !inObject.at(stacks.at(stackOf.at(r)).first())
+                             && qAbs(spans.at(r).baseline - s.baseline) <= RowSlack * qMin(s.size, spans.at(r).size)
+                             && qMax(spans.at(r).x0 - s.x1, s.x0 - spans.at(r).x1) <= GridReach * pitch);
+            }
+            if (!paired)
+                return false;
+        }
+        return true;
+    };
     // Then stacks of an object per letter: half their letters alone, or a
     // row beside them between two.
     for (int t = 0; t < stacks.size(); ++t)
         besides[t] = inObject.at(stacks.at(t).first()) ? accepted.at(t) : apart.at(t);
     for (int t = 0; t < stacks.size(); ++t) {
         if (!inObject.at(stacks.at(t).first()))
-            accepted[t] = apart.at(t) && (2 * alone(t, besides) >= stacks.at(t).size() || rowBetween(t));
+            accepted[t] = apart.at(t) && !inGrid(t) && (2 * alone(t, besides) >= stacks.at(t).size() || rowBetween(t));
     }
     QVector<bool> taken(members.size(), false);
     for (int t = 0; t < stacks.size(); ++t) {
@@ -1292,6 +1403,7 @@ void Reader::Arrange(QVector<Line>& frame)
         cut.pos = (stack.left + stack.right) / 2;
         cut.top = stack.top - StackReach * stack.size;
         cut.bottom = stack.bottom + StackReach * stack.size;
+        cut.size = stack.size;
         cut.stack = l;
         cuts.append(cut);
     }
@@ -1303,6 +1415,8 @@ void Reader::Arrange(QVector<Line>& frame)
         double bottom;
         QVector<Cut> cuts;
         bool labelled = false;
+        // Only the cells of tables' rows are cut: no other lines join it.
+        bool cells = true;
         QVector<int> lines;
     };
     std::sort(cuts.begin(), cuts.end(), [this](const Cut& a, const Cut& b) {
@@ -1313,7 +1427,8 @@ void Reader::Arrange(QVector<Line>& frame)
     });
     QVector<Stretch> stretches;
     for (const Cut& cut : qAsConst(cuts)) {
-        if (stretches.isEmpty() || cut.top > stretches.last().bottom || stretches.last().cuts.size() >= MaxCuts) {
+        if (stretches.isEmpty() || cut.top > stretches.last().bottom + (cut.cell ? 0.0 : StretchReach * cut.size)
+            || stretches.last().cuts.size() >= MaxCuts) {
             Stretch stretch;
             stretch.top = cut.top;
             stretch.bottom = cut.bottom;
@@ -1323,6 +1438,7 @@ void Reader::Arrange(QVector<Line>& frame)
         stretch.bottom = qMax(stretch.bottom, cut.bottom);
         stretch.cuts.append(cut);
         stretch.labelled = stretch.labelled || cut.stack >= 0;
+        stretch.cells = stretch.cells && cut.cell;
     }
     for (Stretch& stretch : stretches) {
         std::sort(stretch.cuts.begin(), stretch.cuts.end(), [this](const Cut& a, const Cut& b) {
@@ -1389,8 +1505,33 @@ void Reader::Arrange(QVector<Line>& frame)
     // side of every gutter and near the one before.
     for (int s = 0; s < stretches.size(); ++s) {
         Stretch& stretch = stretches[s];
-        if (stretch.labelled || stretch.lines.isEmpty())
+        if (stretch.labelled || stretch.cells || stretch.lines.isEmpty())
             continue;
+        // The parts of the stretch between its gutters along the lines,
+        // each with its last two lines: where a column's last lines stand
+        // apart (a byline under an article, a link under that), those
+        // after them may stand as far apart.
+        const auto partOf = [&stretch](const Span& span) {
+            const double middle = (span.x0 + span.x1) / 2;
+            return int(std::upper_bound(stretch.cuts.begin(), stretch.cuts.end(), middle,
+                                        [](double value, const Cut& cut) { return value < cut.pos; })
+                       - stretch.cuts.begin());
+        };
+        QVector<QPair<int, int> > lastTwo(stretch.cuts.size() + 1, qMakePair(-1, -1));
+        const auto endsPart = [&](int part, int l) {
+            QPair<int, int>& two = lastTwo[part];
+            if (two.second == l || (two.second >= 0 && place.at(two.second) > place.at(l)))
+                return;
+            two.first = two.second;
+            two.second = l;
+        };
+        for (int l : qAsConst(stretch.lines)) {
+            for (int m = 0; m < spans.at(l).size(); ++m) {
+                Compared();
+                if (!chars.at(frame.at(l).members.at(m)).character.isSpace())
+                    endsPart(partOf(spans.at(l).at(m)), l);
+            }
+        }
         QVector<int> above;
         for (int direction : {-1, 1}) {
             int k = place.at(direction < 0 ? stretch.lines.first() : stretch.lines.last()) + direction;
@@ -1401,9 +1542,26 @@ void Reader::Arrange(QVector<Line>& frame)
                 if (stretchOf.at(l) >= 0)
                     break;
                 const double distance = direction < 0 ? edge - line.bottom : line.top - edge;
-                if (distance > ColumnReach * line.size || !oneSide(l, stretch))
+                // Lines above lead into it a little further off than lines
+                // below go on from it (a footer under columns is not theirs),
+                // unless the column's last lines stand as far apart.
+                double reach = (direction < 0 ? ColumnReach : StretchReach) * line.size;
+                int part = 0;
+                if (direction > 0) {
+                    int m = 0;
+                    while (m + 1 < line.members.size() && chars.at(line.members.at(m)).character.isSpace())
+                        ++m;
+                    part = partOf(spans.at(l).at(m));
+                    const QPair<int, int>& two = lastTwo.at(part);
+                    if (two.first >= 0)
+                        reach = qMax(reach, qMin(ColumnReach * line.size,
+                                                 frame.at(two.second).top - frame.at(two.first).bottom));
+                }
+                if (distance > reach || !oneSide(l, stretch))
                     break;
                 stretchOf[l] = s;
+                if (direction > 0)
+                    endsPart(part, l);
                 (direction < 0 ? above : stretch.lines).append(l);
                 edge = direction < 0 ? line.top : line.bottom;
             }
@@ -1464,17 +1622,24 @@ void Reader::Arrange(QVector<Line>& frame)
     }
 }
 
-// Gutters run down between lines of one direction: a band along which no
-// character stands over many lines, with text reaching up to it on either
-// side. The lines are passed from the top, each with the gaps between its
-// characters (and the room before and after it); a band goes on while
-// each line leaves some of it free, narrowed to what each leaves, and
-// ends where a line fills it or a wide room between lines parts the page.
-// Where a line narrows a band much, the band as it stood before is a
-// gutter of its own. A band between lines that share their rows across
-// it, short (the cells of a table, a form's labels and values), is no
-// gutter: its rows are read whole; between columns of prose on one
-// baseline it is one.
+// Gutters run down between lines of one direction, as the white bands of a
+// whitespace cover find them (Breuel, "Two geometric algorithms for layout
+// analysis", 2002): the lines are passed from the top, each with the rooms
+// between its pieces (and before and after it); a band goes on while each
+// line leaves some of it free, narrowed to what each leaves, and ends where
+// a line fills it or a wide room between lines parts the page. Where a
+// line narrows a band much, the band as it stood is a candidate of its own.
+// A band parts the page (a gutter, cutting every line beside it) where the
+// lines beside it on either side do not go on across it: columns of prose,
+// whose lines run on side by side whatever their baselines, two panels. A
+// band across which the lines beside it line up in rows (a table's cells,
+// a form's labels and their values) is no gutter: its rows are read whole;
+// the file writing the two sides row by row says so too. There only a cell
+// of lines beside a single line centred on them (a label in the middle of
+// its value's lines) is cut from it, so the label reads before them.
+// Each band keeps what it learns of the lines it passes as it passes them,
+// and goes back over them only to find such cells: the search grows as the
+// lines do.
 QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVector<int>& order,
                                           const QVector<QVector<Span> >& spans)
 {
@@ -1488,7 +1653,10 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
         // Its first character's.
         double baseline;
         int count;
+        // The first of its characters the page draws.
+        int drawn;
         bool Prose() const { return count >= ProseChars && x1 - x0 >= ProseWidth * size; }
+        double Centre() const { return baseline - CentreAbove * size; }
     };
     QVector<QVector<Piece> > pieces(order.size());
     for (int k = 0; k < order.size(); ++k) {
@@ -1496,16 +1664,26 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
         const QVector<Span>& s = spans.at(l);
         QVector<Piece>& line = pieces[k];
         for (int m = 0; m < s.size(); ++m) {
-            if (chars.at(frame.at(l).members.at(m)).character.isSpace())
+            const int i = frame.at(l).members.at(m);
+            if (chars.at(i).character.isSpace())
                 continue;
             if (line.isEmpty() || s.at(m).x0 - line.last().x1 >= GutterLeast * qMax(s.at(m).size, line.last().size))
-                line.append(Piece{s.at(m).x0, s.at(m).x1, s.at(m).size, s.at(m).baseline, 0});
+                line.append(Piece{s.at(m).x0, s.at(m).x1, s.at(m).size, s.at(m).baseline, 0, i});
             Piece& piece = line.last();
             piece.x1 = qMax(piece.x1, s.at(m).x1);
             piece.size = qMax(piece.size, s.at(m).size);
+            piece.drawn = qMin(piece.drawn, i);
             ++piece.count;
         }
     }
+    // Two pieces side by side in one row of a table: of sizes alike, on one
+    // baseline or centred on one another.
+    const auto inOneRow = [](const Piece& a, const Piece& b) {
+        const double size = qMin(a.size, b.size);
+        if (qMax(a.size, b.size) > RowSizeRatio * size)
+            return false;
+        return qAbs(a.baseline - b.baseline) <= AlignSlack * size || qAbs(a.Centre() - b.Centre()) <= AlignSlack * size;
+    };
     const double far = std::numeric_limits<double>::max();
     // The room a line leaves free: before its first piece (0), between
     // pieces, after its last.
@@ -1513,180 +1691,292 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
         const QVector<Piece>& line = pieces.at(k);
         return qMakePair(f == 0 ? -far : line.at(f - 1).x1, f == line.size() ? far : line.at(f).x0);
     };
-    // A line a band passed, through its room f; the line passed before.
+    // A line a band passed, through its rooms f to g (more than one where
+    // pieces stand within the band as islands, clear of both its edges);
+    // the line passed before.
     struct Passed
     {
         int k;
         int f;
+        int g;
         int previous;
     };
     QVector<Passed> passed;
+    // What a band learnt of the lines reaching up to it from one side, as
+    // it passed them: how many, how many of them in one row with the piece
+    // on its other side, how many prose; the largest size; the first and
+    // last of them.
+    struct Side
+    {
+        int lines = 0;
+        int rows = 0;
+        int prose = 0;
+        double size = 0;
+        int first = -1;
+        int last = -1;
+    };
     struct Band
     {
         double a;
         double b;
-        // The last line passed (in passed).
+        // The line passed last (in passed), and the first one whose lines
+        // it learnt of since it last narrowed.
         int last;
+        int since;
+        // Left, right.
+        Side sides[2];
+        // Lines reaching up to it from both sides; of those, prose on both.
+        int both;
+        int prose;
+        // The first line it passed, and the one after; the last one
+        // passed and the one before. Whether the first and last are rows
+        // across it (a table's head or last row, a form's row over two
+        // blocks): those read whole where they stand apart from the lines
+        // the band goes on beside.
+        int top;
+        int second;
+        int bottom;
+        int above;
+        bool topRow;
+        bool bottomRow;
+        // Whether it passed islands.
+        bool islands;
     };
-    const auto pass = [&passed](Band& band, int k, int f, double a, double b) {
-        passed.append(Passed{k, f, band.last});
+    // Whether the line a band passes reaches up to it from a side.
+    const auto reaches = [&](int k, int f, int g, double a, double b, int side) {
+        const QVector<Piece>& line = pieces.at(k);
+        if (side == 0)
+            return f > 0 && a - line.at(f - 1).x1 <= GutterReach * line.at(f - 1).size;
+        return g < line.size() && line.at(g).x0 - b <= GutterReach * line.at(g).size;
+    };
+    const auto pass = [&](Band& band, int k, int f, int g, double a, double b) {
+        passed.append(Passed{k, f, g, band.last});
         band.last = passed.size() - 1;
+        if (band.since < 0)
+            band.since = band.last;
         band.a = a;
         band.b = b;
-    };
-    // Whether a line passed reaches up to a band from its left, from its
-    // right.
-    const auto reaches = [&](const Passed& p, const Band& band, bool right) {
-        const QVector<Piece>& line = pieces.at(p.k);
-        const QPair<double, double> room = roomOf(p.k, p.f);
-        if (right)
-            return p.f < line.size() && room.second - band.b <= GutterReach * line.at(p.f).size;
-        return p.f > 0 && band.a - room.first <= GutterReach * line.at(p.f - 1).size;
+        const QVector<Piece>& line = pieces.at(k);
+        const bool row = f > 0 && g < line.size() && inOneRow(line.at(f - 1), line.at(g))
+                         && !(line.at(f - 1).Prose() && line.at(g).Prose());
+        const bool across = f > 0 && g < line.size() && inOneRow(line.at(f - 1), line.at(g));
+        if (band.top < 0) {
+            band.top = k;
+            band.topRow = across;
+        } else if (band.second < 0) {
+            band.second = k;
+        }
+        band.above = band.bottom;
+        band.bottom = k;
+        band.bottomRow = across;
+        bool reached[2];
+        for (int side : {0, 1}) {
+            reached[side] = reaches(k, f, g, a, b, side);
+            if (!reached[side])
+                continue;
+            const Piece& piece = line.at(side == 0 ? f - 1 : g);
+            Side& s = band.sides[side];
+            ++s.lines;
+            s.rows += row ? 1 : 0;
+            s.prose += piece.Prose() ? 1 : 0;
+            s.size = qMax(s.size, piece.size);
+            s.first = s.first < 0 ? k : s.first;
+            s.last = k;
+        }
+        if (reached[0] && reached[1]) {
+            ++band.both;
+            band.prose += line.at(f - 1).Prose() && line.at(g).Prose() ? 1 : 0;
+        }
     };
     QVector<Cut> cuts;
-    // The lines a band passed, from the last: whether each reaches up to
-    // it from the left, from the right; whether it has text on both its
-    // sides, and on one baseline; whether the piece beside it on its left
-    // is prose, and both.
-    struct Beside
-    {
-        int k;
-        bool left;
-        bool right;
-        bool twoSided;
-        bool oneRow;
-        bool proseLeft;
-        bool prose;
-        // The size of the piece on its left.
-        double sizeLeft;
-    };
-    QVector<Beside> lines;
     // A gutter along a band beside the lines from first to last.
-    const auto add = [&](const Band& band, int first, int last) {
+    // A gutter along a band beside the lines from first to last: cut at
+    // both its edges, so that what stands within it as an island (a
+    // caption beside a picture) is a piece of its own.
+    const auto add = [&](const Band& band, int first, int last, bool cell) {
         Cut cut;
-        cut.pos = (band.a + band.b) / 2;
+        cut.cell = cell;
         cut.top = frame.at(order.at(first)).Mid();
         cut.bottom = frame.at(order.at(last)).Mid();
-        if (std::isfinite(cut.pos) && cuts.size() < MaxGutters)
-            cuts.append(cut);
+        cut.size = qMax(band.sides[0].size, band.sides[1].size);
+        const double inset = qMin((band.b - band.a) / 2, GutterLeast / 2 * cut.size);
+        for (double pos : {band.a + inset, band.b - inset}) {
+            cut.pos = pos;
+            if (std::isfinite(cut.pos) && cuts.size() < MaxGutters)
+                cuts.append(cut);
+        }
+    };
+    // The lines a band passed since it last narrowed, from the top.
+    QVector<Passed> lines;
+    // Cuts a band into the cells beside it: a cell of lines set close one
+    // under the other on one side (lines of another column may stand
+    // between), beside a single line on the other side centred on them (a
+    // label in the middle of its value's lines; the cells of a row beside
+    // one of several lines). Counts on each side the lines that are such
+    // cells or their labels.
+    const auto cells = [&](const Band& band, int inCells[2], bool cut) {
+        inCells[0] = inCells[1] = 0;
+        lines.clear();
+        for (int p = band.last; p >= band.since && p >= 0; p = passed.at(p).previous) {
+            Compared();
+            lines.prepend(passed.at(p));
+        }
+        const auto pieceOf = [&](int n, int side) -> const Piece* {
+            const QVector<Piece>& here = pieces.at(lines.at(n).k);
+            const int at = side == 0 ? lines.at(n).f - 1 : lines.at(n).g;
+            return at >= 0 && at < here.size() ? &here.at(at) : nullptr;
+        };
+        for (int side : {0, 1}) {
+            int from = 0;
+            for (int m = from; m < lines.size(); m = qMax(m + 1, from)) {
+                if (pieceOf(m, side) == nullptr)
+                    continue;
+                // The cell: lines whose pieces on this side stand close
+                // one under the other, sharing their width.
+                QVector<int> cell{m};
+                for (int n = m + 1; n < lines.size() && n - cell.last() <= 2; ++n) {
+                    Compared();
+                    const Piece* here = pieceOf(n, side);
+                    const Piece* above = pieceOf(cell.last(), side);
+                    if (here != nullptr && here->baseline - above->baseline <= CellPitch * here->size
+                        && here->x0 < above->x1 && above->x0 < here->x1)
+                        cell.append(n);
+                }
+                from = cell.last() + 1;
+                if (cell.size() < 2)
+                    continue;
+                const Piece* upper = pieceOf(cell.first(), side);
+                const Piece* lower = pieceOf(cell.last(), side);
+                const double middle = (upper->Centre() + lower->Centre()) / 2;
+                const double pitch = (lower->baseline - upper->baseline) / (cell.size() - 1);
+                // The lines with a piece on the other side within the
+                // cell's height.
+                int label = -1;
+                int others = 0;
+                for (int n = qMax(0, cell.first() - 1); n < qMin(lines.size(), cell.last() + 2); ++n) {
+                    const Piece* other = pieceOf(n, 1 - side);
+                    if (other == nullptr || other->Centre() < upper->Centre() - pitch / 2
+                        || other->Centre() > lower->Centre() + pitch / 2)
+                        continue;
+                    ++others;
+                    label = n;
+                }
+                if (others != 1 || qAbs(pieceOf(label, 1 - side)->Centre() - middle) > pitch / 2)
+                    continue;
+                // The cell stands next to the band all along its height:
+                // what the lines over it (the label's too) have on the
+                // cell's side is of the cell, or beyond it. A cell of
+                // another column between them is the band's neighbour.
+                double x0 = upper->x0;
+                double x1 = upper->x1;
+                for (int n : qAsConst(cell)) {
+                    x0 = qMin(x0, pieceOf(n, side)->x0);
+                    x1 = qMax(x1, pieceOf(n, side)->x1);
+                }
+                bool next = true;
+                for (int n = qMin(cell.first(), label); n <= qMax(cell.last(), label) && next; ++n) {
+                    Compared();
+                    const Piece* beside = pieceOf(n, side);
+                    next = beside == nullptr || (beside->x0 < x1 && x0 < beside->x1)
+                           || (side == 0 ? beside->x1 <= x0 : beside->x0 >= x1);
+                }
+                if (!next)
+                    continue;
+                inCells[side] += cell.size();
+                ++inCells[1 - side];
+                if (cut)
+                    add(band, lines.at(qMin(cell.first(), label)).k, lines.at(qMax(cell.last(), label)).k, true);
+            }
+        }
     };
     const auto close = [&](const Band& band) {
         if (cuts.size() >= MaxGutters)
             return;
-        lines.clear();
-        for (int p = band.last; p >= 0; p = passed.at(p).previous) {
-            Compared();
-            const Passed& one = passed.at(p);
-            const QVector<Piece>& line = pieces.at(one.k);
-            const bool twoSided = one.f > 0 && one.f < line.size();
-            const bool proseLeft = one.f > 0 && line.at(one.f - 1).Prose();
-            const bool oneRow = twoSided
-                                && qAbs(line.at(one.f - 1).baseline - line.at(one.f).baseline)
-                                       <= RowSlack * qMin(line.at(one.f - 1).size, line.at(one.f).size);
-            lines.append(Beside{one.k, reaches(one, band, false), reaches(one, band, true), twoSided, oneRow, proseLeft,
-                                proseLeft && twoSided && line.at(one.f).Prose(),
-                                one.f > 0 ? line.at(one.f - 1).size : 0.0});
-        }
-        // The band runs beside the lines that reach up to it, but a table's
-        // row at either end, that reaches up to it from both sides in cells
-        // (the head of the table below two panels): its cells' gap is no
-        // gutter.
-        const auto runsBeside = [](const Beside& line) {
-            return (line.left || line.right) && !(line.left && line.right && !line.prose);
-        };
-        int end = 0;
-        while (end < lines.size() && !runsBeside(lines.at(end)))
-            ++end;
-        int begin = lines.size() - 1;
-        while (begin > end && !runsBeside(lines.at(begin)))
-            --begin;
-        // How many lines reach it, from the left, from the right, and how
-        // many of those have text on its other side too; how many reach it
-        // from both sides, how many of those in prose; the first and last
-        // lines that reach it from either side.
-        int fromLeft = 0;
-        int proseLeft = 0;
-        double sizeLeft = 0;
-        int fromRight = 0;
-        int leftAcross = 0;
-        int rightAcross = 0;
-        int both = 0;
-        int prose = 0;
-        int leftFirst = -1;
-        int leftLast = -1;
-        int rightFirst = -1;
-        int rightLast = -1;
-        for (int m = begin; m >= end; --m) {
-            const Beside& line = lines.at(m);
-            if (line.left) {
-                ++fromLeft;
-                proseLeft += line.proseLeft ? 1 : 0;
-                sizeLeft = qMax(sizeLeft, line.sizeLeft);
-                leftAcross += line.twoSided ? 1 : 0;
-                leftFirst = leftFirst < 0 ? line.k : leftFirst;
-                leftLast = line.k;
-            }
-            if (line.right) {
-                ++fromRight;
-                rightAcross += line.twoSided ? 1 : 0;
-                rightFirst = rightFirst < 0 ? line.k : rightFirst;
-                rightLast = line.k;
-            }
-            if (line.left && line.right) {
-                ++both;
-                prose += line.prose ? 1 : 0;
-            }
-        }
+        const Side& left = band.sides[0];
+        const Side& right = band.sides[1];
         // Text along it on either side, beside one another: lines of it
         // on both; a column of prose on the left and a few lines within
-        // its height on the right, set well apart (one where the column is
-        // long); or a label on the left within the height of the block on
-        // its right. A few others on the left of a column belong to its
-        // lines (a list's numbers, labels set out in the margin), as do a
-        // few close beside a form's rows.
+        // its height on the right, set well apart; or a label on the left
+        // within the height of the block on its right. A few others on the
+        // left of a column belong to its lines (a list's numbers, labels
+        // set out in the margin), as do a few close beside a form's rows.
         bool beside = false;
-        if (fromLeft >= ColumnMinPieces && fromRight >= ColumnMinPieces)
-            beside = qMax(leftFirst, rightFirst) < qMin(leftLast, rightLast);
-        else if (fromLeft >= ColumnMinPieces)
-            beside = leftFirst < rightFirst && rightLast < leftLast && 2 * proseLeft >= fromLeft
-                     && band.b - band.a >= PanelApart * sizeLeft;
-        else if (fromRight >= ColumnMinPieces)
-            beside = fromLeft == 1 && rightFirst < leftFirst && leftLast < rightLast;
-        if (fromLeft == 0 || fromRight == 0 || !beside
-            || (qMin(fromLeft, fromRight) < GutterSides && qMax(fromLeft, fromRight) < GutterColumn))
+        if (left.lines >= ColumnMinPieces && right.lines >= ColumnMinPieces)
+            beside = qMax(left.first, right.first) < qMin(left.last, right.last);
+        else if (left.lines >= ColumnMinPieces)
+            beside = left.first < right.first && right.last < left.last && 2 * left.prose >= left.lines
+                     && band.b - band.a >= PanelApart * left.size;
+        else if (right.lines >= ColumnMinPieces)
+            beside = left.lines == 1 && right.first < left.first && left.last < right.last;
+        if (left.lines == 0 || right.lines == 0 || !beside
+            || (qMin(left.lines, right.lines) < GutterSides && qMax(left.lines, right.lines) < GutterColumn))
             return;
-        // A table's rows have text on both its sides: most of the lines on
-        // one side (a column of labels beside values that run on over
-        // lines of their own). So do columns of prose on one baseline.
-        const auto rowsFrom = [](int lines, int withAcross) {
-            return lines >= ColumnMinPieces && withAcross >= TableRows * lines;
-        };
-        if ((rowsFrom(fromLeft, leftAcross) || rowsFrom(fromRight, rightAcross)) && !(both > 0 && 5 * prose >= 4 * both)) {
-            // But a row's label set within the height of its value's lines,
-            // off their baselines (a cell of lines with its label in the
-            // middle), is read before them: the gutter runs beside those
-            // lines.
-            const auto value = [](const Beside& line) { return line.right && !line.twoSided; };
-            const auto label = [](const Beside& line) { return line.left && !line.oneRow && (line.right || !line.twoSided); };
-            for (int m = begin; m >= end;) {
-                int from = m;
-                while (from >= end && !value(lines.at(from)))
-                    --from;
-                int to = from;
-                int labelled = -1;
-                while (to >= end && (value(lines.at(to)) || (labelled < 0 && label(lines.at(to))))) {
-                    labelled = value(lines.at(to)) ? labelled : to;
-                    --to;
+        // Columns of prose, on one baseline or not, are read one by one.
+        if (!(band.both > 0 && 5 * band.prose >= 4 * band.both)) {
+            // Rows across it: most of the lines on one side in one row with
+            // the other side, or labels of cells beside it; or the page
+            // drawing the two sides row by row, some of them in one row.
+            int inCells[2];
+            cells(band, inCells, false);
+            const int rows[2] = {left.rows + inCells[0], right.rows + inCells[1]};
+            // The pieces reaching up to it, in the order the page draws
+            // them: how often the side changes.
+            QVector<QPair<int, int> > drawn;
+            for (const Passed& line : qAsConst(lines)) {
+                for (int side : {0, 1}) {
+                    if (reaches(line.k, line.f, line.g, band.a, band.b, side))
+                        drawn.append(qMakePair(pieces.at(line.k).at(side == 0 ? line.f - 1 : line.g).drawn, side));
                 }
-                if (labelled >= 0 && labelled != from && labelled != to + 1 && from - to >= ColumnMinPieces)
-                    add(band, lines.at(from).k, lines.at(to + 1).k);
-                m = to;
             }
-            return;
+            std::sort(drawn.begin(), drawn.end(), [this](const QPair<int, int>& x, const QPair<int, int>& y) {
+                return Compared() && x < y;
+            });
+            int switches = 0;
+            for (int m = 1; m < drawn.size(); ++m)
+                switches += drawn.at(m).second != drawn.at(m - 1).second ? 1 : 0;
+            const bool interleaved = drawn.size() > 2 && 2 * switches >= drawn.size() - 1;
+            bool table = false;
+            for (int side : {0, 1}) {
+                const Side& s = band.sides[side];
+                table = table || (s.lines >= ColumnMinPieces && rows[side] >= TableRows * s.lines)
+                        || (interleaved && rows[side] > 0);
+            }
+            if (table) {
+                cells(band, inCells, true);
+                return;
+            }
         }
-        const int first = lines.at(begin).k;
-        const int last = lines.at(end).k;
-        add(band, first, last);
+        // It runs beside the lines where text reaches up to it from both
+        // sides, and on along the lines of one side that reach up to it or
+        // follow them closely (the rest of a longer column), not a block
+        // set apart below or above.
+        const auto apart = [&](int upper, int lower) {
+            const Line& a = frame.at(order.at(upper));
+            const Line& b = frame.at(order.at(lower));
+            return b.top - a.bottom > RowApart * qMin(a.size, b.size);
+        };
+        const auto reachesBand = [&](int k) {
+            const QVector<Piece>& line = pieces.at(k);
+            const int f = int(std::lower_bound(line.begin(), line.end(), band.a,
+                                               [this](const Piece& piece, double value) {
+                                                   Compared();
+                                                   return piece.x1 <= value;
+                                               })
+                              - line.begin());
+            return reaches(k, f, f, band.a, band.b, 0) || reaches(k, f, f, band.a, band.b, 1);
+        };
+        int first = qMax(left.first, right.first);
+        int last = qMin(left.last, right.last);
+        while (first > band.top && (!apart(first - 1, first) || reachesBand(first - 1)))
+            --first;
+        while (last < band.bottom && (!apart(last, last + 1) || reachesBand(last + 1)))
+            ++last;
+        if (first == band.top && band.topRow && band.second >= 0 && apart(band.top, band.second))
+            first = band.second;
+        if (last == band.bottom && band.bottomRow && band.above >= 0 && apart(band.above, band.bottom))
+            last = band.above;
+        if (first < last)
+            add(band, first, last, false);
     };
     QVector<Band> open;
     for (int k = 0; k < order.size(); ++k) {
@@ -1707,7 +1997,8 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
         }
         const int rooms = here.size() + 1;
         QVector<Band> next;
-        // Each band on through the rooms of this line it meets.
+        // Each band on through the rooms of this line it meets, wide
+        // enough for the pieces beside them.
         for (const Band& band : qAsConst(open)) {
             int f = int(std::lower_bound(here.begin(), here.end(), band.a,
                                          [this](const Piece& piece, double value) {
@@ -1717,6 +2008,27 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
                         - here.begin());
             bool goesOn = false;
             bool narrowed = false;
+            // Pieces within the band clear of both its edges, off the rows
+            // of the pieces beside it (a caption beside a picture, not a
+            // table's cell), are islands in it: it goes on whole.
+            int last = f;
+            while (last + 1 < rooms && roomOf(k, last + 1).first < band.b && Compared())
+                ++last;
+            bool islands = last > f && roomOf(k, f).first <= band.a && roomOf(k, last).second >= band.b
+                           && roomOf(k, f).second - band.a >= GutterLeast * here.at(f).size
+                           && band.b - roomOf(k, last).first >= GutterLeast * here.at(last - 1).size;
+            for (int g = f; g < last && islands; ++g) {
+                Compared();
+                islands = !(f > 0 && inOneRow(here.at(f - 1), here.at(g)))
+                          && !(last < here.size() && inOneRow(here.at(last), here.at(g)));
+            }
+            if (islands) {
+                Band on = band;
+                on.islands = true;
+                pass(on, k, f, last, band.a, band.b);
+                next.append(on);
+                continue;
+            }
             for (; f < rooms; ++f) {
                 Compared();
                 const QPair<double, double> room = roomOf(k, f);
@@ -1724,13 +2036,27 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
                     break;
                 const double a = qMax(band.a, room.first);
                 const double b = qMin(band.b, room.second);
-                const bool bounded = f > 0 && f < rooms - 1;
-                if (!(b - a > (bounded ? GutterLeast * qMax(here.at(f - 1).size, here.at(f).size) : 0)))
+                const double size = qMax(f > 0 ? here.at(f - 1).size : 0.0, f < rooms - 1 ? here.at(f).size : 0.0);
+                if (!(b - a >= GutterLeast * size))
                     continue;
-                narrowed = narrowed || (f > 0 && a - band.a > GutterReach * here.at(f - 1).size)
-                           || (f < rooms - 1 && band.b - b > GutterReach * here.at(f).size);
+                // Narrowed much on a side: a band of its own from here, the
+                // lines passed no longer beside it.
                 Band on = band;
-                pass(on, k, f, a, b);
+                if ((f > 0 && a - band.a > GutterReach * here.at(f - 1).size)
+                    || (f < rooms - 1 && band.b - b > GutterReach * here.at(f).size)) {
+                    narrowed = true;
+                    on.since = -1;
+                    on.both = 0;
+                    on.prose = 0;
+                    on.sides[0] = on.sides[1] = Side();
+                    // Narrower, it stands as free over the lines passed,
+                    // but where islands stood within the band.
+                    if (on.islands) {
+                        on.top = on.second = on.bottom = on.above = -1;
+                        on.islands = false;
+                    }
+                }
+                pass(on, k, f, f, a, b);
                 next.append(on);
                 goesOn = true;
             }
@@ -1755,9 +2081,9 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
                     while (known < going && next.at(known).b <= a && Compared())
                         ++known;
                     if (known == going || next.at(known).a >= b) {
-                        Band band{a, b, -1};
-                        pass(band, k - 1, g, a, b);
-                        pass(band, k, f, a, b);
+                        Band band{a, b, -1, -1, {Side(), Side()}, 0, 0, -1, -1, -1, -1, false, false, false};
+                        pass(band, k - 1, g, g, a, b);
+                        pass(band, k, f, f, a, b);
                         next.append(band);
                     }
                 }
@@ -1834,10 +2160,16 @@ QVector<Reader::Line> Reader::InReadingOrder(const QVector<Line>& pieces, const 
             for (int b = a + direction; b >= 0 && b < n; b += direction) {
                 Compared();
                 const Line& pb = piece(b);
-                const bool overlaps = pb.left < pa.right && pa.left < pb.right;
+                // Pieces that share less than a size of their width, and
+                // less than half the narrower's (a caption beside the end
+                // of a column's lines), stand side by side.
+                const double shared = qMin(pa.right, pb.right) - qMax(pa.left, pb.left);
+                const bool overlaps = shared > qMin(ReadOverlap * qMax(pa.size, pb.size),
+                                                    qMin(pa.right - pa.left, pb.right - pb.left) / 2);
                 if (overlaps && direction > 0)
                     before[a * n + b] = 1;
-                else if (pa.right <= pb.left && !(reach > pb.left))
+                else if (!overlaps && pa.left + pa.right < pb.left + pb.right
+                         && !(reach > pb.left + ReadOverlap * qMax(pa.size, pb.size)))
                     before[a * n + b] = 1;
                 if (overlaps)
                     reach = qMax(reach, pb.right);

@@ -67,17 +67,27 @@ enum class ReadingBreak : char
 //   downwards, one object or an object per letter, most letters off the
 //   rows beside them or rows between them, whatever their spacing) are a
 //   line of their own, read downwards, before the lines beside it on its
-//   right, which are cut there from what stands on its left;
-// - a gutter running down between lines (columns of prose, with a picture
-//   over one or not; two panels of a page; a label beside the lines of its
-//   value) cuts the lines beside it there, but not the rows of a table or
-//   a form, whose cells' gaps run down alike: such rows have text on both
-//   sides of the gap, short. The pieces of lines so cut, and the stacks,
-//   are read in Breuel's order ("High performance document layout
-//   analysis", 2003): of two, the one above comes first where they share
-//   some of their width, the one wholly on the left where no piece between
-//   them in height reaches over both; so each column is read to its end
-//   before the next, and a panel whole before the one on its right;
+//   right, which are cut there from what stands on its left; letters an
+//   object spreads along a row, and rows of letters spread over their
+//   cells one under the other, are no such label;
+// - a white band running down between lines, as a whitespace cover finds
+//   it (Breuel, "Two geometric algorithms for layout analysis", 2002), is
+//   a gutter where the lines on either side do not go on across it
+//   (columns of prose, with a picture over one or not, a caption within
+//   the band a piece of its own; two panels of a page): it cuts the lines
+//   beside it. Across the band between a table's or a form's cells the
+//   rows line up (on one baseline or centred on one another, the page
+//   drawing them row by row): those read whole, and only a cell of lines
+//   beside the single line of its row centred on them is cut from it. The
+//   pieces of lines so cut, and the stacks, are read in Breuel's order
+//   ("High performance document layout analysis", 2003): of two, the one
+//   above comes first where they share more than a little of their width,
+//   the one on the left where no piece between them in height reaches
+//   over both; so each column is read to its end before the next, and a
+//   panel whole before the one on its right. A line under a column ends
+//   it where it stands no further below than the column's last lines
+//   stand apart (a byline, a link under it), or than two sizes; a
+//   footer further off is no column's;
 // - within a line, the characters an object draws one after another are
 //   read together, so that two objects drawn over one another each read
 //   whole; blanks another object writes a value over give way to it;
@@ -85,10 +95,11 @@ enum class ReadingBreak : char
 //   space (the cells of a table, words set as objects of their own),
 //   while characters that touch or nearly (Chinese set with some room, a
 //   digit beside a Chinese character, a word split into runs) stay joined.
-//   Gaps are measured to where the glyphs end, as the page draws them; the
-//   last glyph of an object is read as narrow as its others fit their
-//   places, and no wider than the widest of them (a stand-in face's glyph
-//   may be wider than the file's).
+//   Gaps are measured to where the glyphs end, as the page draws them: the
+//   last glyph of an object as far as its advance where the face is the
+//   file's own, its glyphs' advances the places the file gives them; in a
+//   stand-in face as narrow as its others fit their places, and no wider
+//   than the widest of them.
 // Each character is compared with a bounded number of others: the reading
 // takes n log n of the characters, however they crowd.
 struct TextReading

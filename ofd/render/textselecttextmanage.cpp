@@ -27,7 +27,7 @@ void TextCopyManage::AddText(QList<QSharedPointer<TextPositionInfo> >& list)
         AddText(info);
 }
 
-QString TextCopyManage::GetCopyText()
+QString TextCopyManage::GetCopyText(const QSet<QPair<const void*, int> >* only)
 {
     QVector<ReadingChar> reading;
     reading.reserve(chars.size());
@@ -36,7 +36,30 @@ QString TextCopyManage::GetCopyText()
     const TextReading read = ReadText(reading);
     QString result;
     result.reserve(read.order.size() + read.order.size() / 8);
+    // What stands between the last character copied and the next.
+    ReadingBreak between = ReadingBreak::None;
+    bool started = false;
     for (int k = 0; k < read.order.size(); ++k) {
+        const ReadingChar& c = reading.at(read.order.at(k));
+        if (only != nullptr) {
+            if (read.before.at(k) == ReadingBreak::Line)
+                between = ReadingBreak::Line;
+            else if (read.before.at(k) == ReadingBreak::Space && between == ReadingBreak::None)
+                between = ReadingBreak::Space;
+            if (!only->contains(qMakePair(c.item, c.index))) {
+                if (between == ReadingBreak::None)
+                    between = ReadingBreak::Space;
+                continue;
+            }
+            result += !started ? QString()
+                      : between == ReadingBreak::Line ? QStringLiteral("\r\n")
+                      : between == ReadingBreak::Space ? QStringLiteral(" ")
+                                                       : QString();
+            result.append(c.character);
+            started = true;
+            between = ReadingBreak::None;
+            continue;
+        }
         switch (read.before.at(k)) {
         case ReadingBreak::Line:
             result += QStringLiteral("\r\n");
@@ -89,15 +112,31 @@ bool TextSelectTextManage::IsEmptyText() const
     return current.isNull() || current->isEmpty();
 }
 
-QString TextSelectTextManage::GetCopyText() const
+QString TextSelectTextManage::GetCopyText(const QList<OfdGraphicsText*>& page) const
 {
     if (current.isNull())
         return QString();
-    TextCopyManage copy;
+    QSet<QPair<const void*, int> > selected;
     for (OfdGraphicsText* item : qAsConst(*current)) {
         QList<QSharedPointer<TextPositionInfo> > chars;
-        if (item->GetSelectText(chars) > 0)
+        item->GetSelectText(chars);
+        for (const QSharedPointer<TextPositionInfo>& info : qAsConst(chars))
+            selected.insert(qMakePair(static_cast<const void*>(info->item), info->index));
+    }
+    if (selected.isEmpty())
+        return QString();
+    // The lines the selected characters stand in: the page's text items,
+    // and any selected one the page does not list.
+    TextCopyManage copy;
+    QList<OfdGraphicsText*> items = page;
+    for (OfdGraphicsText* item : qAsConst(*current)) {
+        if (!items.contains(item))
+            items.append(item);
+    }
+    for (OfdGraphicsText* item : qAsConst(items)) {
+        QList<QSharedPointer<TextPositionInfo> > chars;
+        if (item->GetAllTextInfo(chars) > 0)
             copy.AddText(chars);
     }
-    return copy.GetCopyText();
+    return copy.GetCopyText(&selected);
 }

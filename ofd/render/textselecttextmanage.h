@@ -4,7 +4,9 @@
 #include "ofd/render/boundingrectmanage.h"
 
 #include <QList>
+#include <QPair>
 #include <QRectF>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QVector>
@@ -34,7 +36,11 @@ public:
     void AddText(QList<QSharedPointer<TextPositionInfo> >& list);
     // The text for the clipboard: characters XML 1.0 forbids (NUL of boxes
     // without a character among them) and unpaired surrogates are left out.
-    QString GetCopyText();
+    // only: where given, the characters (by item and index) of those added
+    // that are copied, as the reading of them all reads them: a line's end
+    // where a line ends between two of them, else a space where others
+    // stand between.
+    QString GetCopyText(const QSet<QPair<const void*, int> >* only = nullptr);
 
 private:
     QList<QSharedPointer<TextPositionInfo> > chars;
@@ -53,7 +59,9 @@ public:
     void AddSelectText(OfdGraphicsText* item, QRectF& rect);
     void EndSelect();
     bool IsEmptyText() const;
-    QString GetCopyText() const;
+    // The selected characters, read as the lines of the page (its text
+    // items, page) they belong to read.
+    QString GetCopyText(const QList<OfdGraphicsText*>& page) const;
 
 private:
     QSharedPointer<QList<OfdGraphicsText*> > current;

@@ -226,9 +226,12 @@ void TestMainWindowText::straightDragsSelectWhatTheyCross_data()
         const QString at = QStringLiteral(" at %1 %").arg(zoom * 100);
         QTest::newRow(qPrintable(QStringLiteral("level along a row") + at))
             << zoom << QPointF(11, 17.5) << QPointF(55, 17.5) << QStringLiteral("纳税人识别号：123");
-        // The letters it crosses, one under the other, read downwards.
+        // The letters it crosses, one under the other, read as the rows
+        // they stand in: each on its own line.
         QTest::newRow(qPrintable(QStringLiteral("upright across two rows") + at))
-            << zoom << QPointF(14, 10) << QPointF(14, 18) << QStringLiteral("名纳");
+            << zoom << QPointF(14, 10) << QPointF(14, 18) << QStringLiteral("名\r\n纳");
+        QTest::newRow(qPrintable(QStringLiteral("upright across the first letters of three rows") + at))
+            << zoom << QPointF(14, 10) << QPointF(14, 25) << QStringLiteral("名\r\n纳\r\n地");
     }
 }
 

@@ -82,6 +82,29 @@ QList<int> makeBusySocket(const QString& path)
     return {};
 }
 
+// Whether every thread of the process has stopped: a stop signal is taken
+// by one of its threads, which then stops the others, so until that thread
+// runs (on a busy machine, a while after kill() returned) the others go on.
+bool allThreadsStopped(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (threads.isEmpty())
+        return false;
+    for (const QString& thread : threads) {
+        QFile stat(tasks.filePath(thread + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        // "tid (name) state ...": the name may hold anything, the state
+        // follows its last parenthesis.
+        const QByteArray line = stat.readAll();
+        const int close = line.lastIndexOf(')');
+        if (close < 0 || close + 2 >= line.size() || (line.at(close + 2) != 'T' && line.at(close + 2) != 't'))
+            return false;
+    }
+    return true;
+}
+
 ino_t inodeOf(const QString& path)
 {
     struct stat info {};
@@ -426,6 +449,7 @@ void TestSingleApplication::launchGoneBeforeTheAnswerOpensNothing()
     QVERIFY(startFirstInstance(first, otherRuntime.path()));
 
     QVERIFY(::kill(pid_t(first.processId()), SIGSTOP) == 0);
+    QVERIFY(QTest::qWaitFor([&first] { return allThreadsStopped(first.processId()); }, 20000));
     QLocalSocket gone;
     gone.connectToServer(channel);
     const bool connected = gone.waitForConnected(5000);

@@ -322,6 +322,43 @@ QString InvoicePage()
     return page.xml;
 }
 
+// A receipt's labels, each spread over a cell 24 mm wide (size 3.5): a
+// label of one object spaced out, or of an object per letter.
+const QStringList ReceiptLabels = {QStringLiteral("交易类型"), QStringLiteral("摘要"), QStringLiteral("备注"),
+                                   QStringLiteral("检验码"), QStringLiteral("受理日期")};
+// Their values: the second and third of two lines set about the label's.
+const QStringList ReceiptValues = {QStringLiteral("付款"), QStringLiteral("E71P国网河北招标公司到"),
+                                   QStringLiteral("E71P联拓恒业科贸有限公司到"), QStringLiteral("2022062113001618802"),
+                                   QStringLiteral("2022-06-21")};
+const QString ReceiptRest = QStringLiteral("货款");
+
+QString ReceiptPage()
+{
+    Objects page;
+    const double size = 3.5;
+    const double cell = 24;
+    page.Text(60, 12, 6, Song, QStringLiteral("交易回单"), Steps(QStringLiteral("交易回单"), 6));
+    for (int k = 0; k < ReceiptLabels.size(); ++k) {
+        const QString& label = ReceiptLabels.at(k);
+        const double baseline = 30 + 10 * k;
+        const double step = (cell - size) / (label.size() - 1);
+        if (label.size() == 2) {
+            page.Text(10, baseline, size, Song, label.left(1), QString())
+                .Text(10 + cell - size, baseline, size, Song, label.mid(1), QString());
+        } else {
+            page.Text(10, baseline, size, Song, label, QStringLiteral("g %1 %2").arg(label.size() - 1).arg(step));
+        }
+        const QString& value = ReceiptValues.at(k);
+        if (label.size() == 2) {
+            page.Text(36, baseline - 2.2, size, Song, value, Steps(value, size))
+                .Text(36, baseline + 1, size, Song, ReceiptRest, Steps(ReceiptRest, size));
+        } else {
+            page.Text(36, baseline - 0.7, size, Song, value, Steps(value, size));
+        }
+    }
+    return page.xml;
+}
+
 // The three columns of prose, each line by line.
 QList<QStringList> ProseColumns()
 {
@@ -353,7 +390,7 @@ QString ColumnsPage()
 
 } // namespace
 
-const QList<ReadingCases::Page> ReadingCases::AllPages = {Form, Columns, Magazine, Permit, Invoice};
+const QList<ReadingCases::Page> ReadingCases::AllPages = {Form, Columns, Magazine, Permit, Invoice, Receipt};
 
 QString ReadingCases::Name(Page page)
 {
@@ -368,6 +405,8 @@ QString ReadingCases::Name(Page page)
         return QStringLiteral("permit");
     case Invoice:
         return QStringLiteral("invoice");
+    case Receipt:
+        return QStringLiteral("receipt");
     }
     return QString();
 }
@@ -399,6 +438,9 @@ QMap<QString, QByteArray> ReadingCases::Package(Page page)
         break;
     case Invoice:
         content = InvoicePage();
+        break;
+    case Receipt:
+        content = ReceiptPage();
         break;
     }
     return OfdFixture::Package({QStringLiteral("<ofd:Area><ofd:PhysicalBox>%1</ofd:PhysicalBox></ofd:Area>"
@@ -435,6 +477,12 @@ QStringList ReadingCases::Lines(Page page)
     case Invoice:
         return QStringList{QStringLiteral("购买方")} + InvoiceBuyer + QStringList{QStringLiteral("密码区")} + InvoiceCipher
                + QStringList{QStringLiteral("销售方")} + InvoiceSeller;
+    case Receipt:
+        // Each label whole before its value; a label of an object per
+        // letter on the row of its value's second line.
+        return {QStringLiteral("交易回单"), QStringLiteral("交易类型付款"), ReceiptValues.at(1),
+                QStringLiteral("摘 要") + ReceiptRest, ReceiptValues.at(2), QStringLiteral("备 注") + ReceiptRest,
+                QStringLiteral("检验码 ") + ReceiptValues.at(3), QStringLiteral("受理日期 ") + ReceiptValues.at(4)};
     case Form:
     case Columns:
         break;

@@ -44,6 +44,11 @@ public:
         // An invoice's blocks labelled upright, an object per letter two
         // sizes apart, two letters on rows and rows between them.
         Invoice,
+        // A bank receipt whose labels are spread over their cells, one
+        // object spaced out or an object per letter, their last letters
+        // one under the other; the values on rows a little off theirs, two
+        // of them of two lines set about their labels.
+        Receipt,
     };
     static const QList<Page> AllPages;
     // A short name for the page ("form", "columns", ...).

@@ -66,6 +66,25 @@ QString TestPaths::SampleName(const QString& path)
     return QDir(SamplesDir()).relativeFilePath(path);
 }
 
+QString TestPaths::ReadingDir()
+{
+    return QDir::cleanPath(fromEnvOr("TAVRO_READING_DIR", TAVRO_READING_DIR_DEFAULT));
+}
+
+QString TestPaths::ReadingFile(const QString& relative)
+{
+    return QDir(ReadingDir()).absoluteFilePath(relative);
+}
+
+QString TestPaths::MissingReading()
+{
+    QDirIterator it(ReadingDir(), QStringList() << QStringLiteral("*.ofd"), QDir::Files, QDirIterator::Subdirectories);
+    if (it.hasNext())
+        return QString();
+    return QStringLiteral("no OFD files in %1 (set TAVRO_READING_DIR to the folder of the reading's real pages)")
+        .arg(QDir::toNativeSeparators(ReadingDir()));
+}
+
 QString TestPaths::SchemaDir()
 {
     return QDir::cleanPath(fromEnvOr("TAVRO_SCHEMA_DIR", TAVRO_SCHEMA_DIR_DEFAULT));

@@ -30,6 +30,14 @@ public:
     // A sample's path relative to the samples folder, to name test rows and
     // failures by.
     static QString SampleName(const QString& path);
+    // Real pages whose reading is watched, read in place like the samples
+    // (TAVRO_READING_DIR, else ../shared/reading). A test that reads them
+    // starts with TAVRO_REQUIRE_READING().
+    static QString ReadingDir();
+    static QString ReadingFile(const QString& relative);
+    // Empty when the folder holds its files; else the one line a test that
+    // needs them is skipped with, naming the folder.
+    static QString MissingReading();
     // The OFD format's XML schemas (OFD.xsd, Document.xsd, ...), read in
     // place like the samples (TAVRO_SCHEMA_DIR, else ../shared/ofd-schema).
     static QString SchemaDir();
@@ -48,6 +56,17 @@ public:
             if (TestPaths::SamplesRequired())                                                                \
                 QFAIL(qPrintable(tavroMissingSamples));                                                      \
             QSKIP(qPrintable(tavroMissingSamples));                                                          \
+        }                                                                                                    \
+    } while (false)
+
+// As TAVRO_REQUIRE_SAMPLES(), for the reading folder.
+#define TAVRO_REQUIRE_READING()                                                                              \
+    do {                                                                                                     \
+        const QString tavroMissingReading = TestPaths::MissingReading();                                     \
+        if (!tavroMissingReading.isEmpty()) {                                                                \
+            if (TestPaths::SamplesRequired())                                                                \
+                QFAIL(qPrintable(tavroMissingReading));                                                      \
+            QSKIP(qPrintable(tavroMissingReading));                                                          \
         }                                                                                                    \
     } while (false)
 

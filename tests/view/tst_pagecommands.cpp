@@ -23,6 +23,7 @@
 #include "support/readingview.h"
 #include "support/scenemouse.h"
 #include "support/sealfixture.h"
+#include "support/testpaths.h"
 #include "support/textpagefixture.h"
 #include "support/viewmouse.h"
 #include "view/formofdpage.h"
@@ -506,6 +507,7 @@ private slots:
     void searchFindsWhatFormsAndColumnsPrint();
     void pdfTextReadsAsCopyingDoes_data();
     void pdfTextReadsAsCopyingDoes();
+    void textReadsAlikeWhateverWasViewedBefore();
     void attachmentsOpenOnlyWithConsent_data();
     void attachmentsOpenOnlyWithConsent();
     void linksOpenOnlyWebMailAndFiles_data();
@@ -1145,6 +1147,15 @@ void TestPageCommands::searchFindsWhatFormsAndColumnsPrint_data()
     QTest::newRow("a label of letters two sizes apart") << invoice << QStringLiteral("购买方")
                                                         << QStringList{QStringLiteral("购买方")};
     QTest::newRow("the label beside it") << invoice << QStringLiteral("密码区") << QStringList{QStringLiteral("密码区")};
+    QTest::newRow("the seller's label") << invoice << QStringLiteral("销售方") << QStringList{QStringLiteral("销售方")};
+    const int receipt = ReadingCases::Receipt;
+    QTest::newRow("a label spaced out over its cell") << receipt << QStringLiteral("交易类型")
+                                                      << QStringList{QStringLiteral("交易类型")};
+    QTest::newRow("labels spaced out, then their values")
+        << receipt << QStringLiteral("检验码 2022062113001618802 受理日期")
+        << QStringList{QStringLiteral("检验码2022062113001618802受理日期")};
+    QTest::newRow("a label of an object per letter, then its value") << receipt << QStringLiteral("摘 要货款")
+                                                                     << QStringList{QStringLiteral("摘要货款")};
 }
 
 // Search from the search field finds what a form and columns print, as
@@ -1221,6 +1232,27 @@ void TestPageCommands::pdfTextReadsAsCopyingDoes()
 // An attachment opens through the desktop only once the user agreed, as a
 // copy under its own base name; programs are never offered, and the user
 // is told why. A desktop that cannot open the copy is reported.
+// A document's text is the same whatever documents were viewed before it
+// in the program: a web page whose faces the file names in its own way
+// (one without a name of its own) is viewed after a manual whose faces,
+// and the faces it drew what they lack in, went with its tab.
+void TestPageCommands::textReadsAlikeWhateverWasViewedBefore()
+{
+    TAVRO_REQUIRE_SAMPLES();
+    TAVRO_REQUIRE_READING();
+    const auto textOf = [](const QString& path) {
+        const QSharedPointer<OfdFileManage> document = OfdFixture::OpenFile(path);
+        if (document.isNull())
+            return QString();
+        ReadingView view({ReadingView::AllPages(document)}, QSize(600, 400));
+        return view.container->GetAllPageText().join(QStringLiteral("\n"));
+    };
+    QVERIFY(!textOf(TestPaths::SampleFile(QStringLiteral("ofdrw/layout/ano.ofd"))).isEmpty());
+    const QString page = textOf(TestPaths::ReadingFile(QStringLiteral("vue2-ts-demo/test.ofd")));
+    for (const QString& words : {QStringLiteral("办业务就跟串门一样便利啦！”6月11"), QStringLiteral("by www.people.com.cn.")})
+        QVERIFY2(page.contains(words), qPrintable(page));
+}
+
 void TestPageCommands::attachmentsOpenOnlyWithConsent_data()
 {
     QTest::addColumn<QString>("fileLoc");

@@ -1,7 +1,10 @@
+#include "common/qthelper.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/ofdxmlres.h"
+#include "ofd/render/ofdpagerender.h"
+#include "ofd/render/ofdpagescene.h"
 #include "support/ofdfixture.h"
 #include "support/testpaths.h"
 #include "support/textpagefixture.h"
@@ -41,6 +44,37 @@ bool hasFamily(const QString& family)
     return QFontDatabase().families().contains(family, Qt::CaseInsensitive);
 }
 
+// A font file without a name of its own: its name table's tag renamed.
+// Qt names such a file after its place among the registered files.
+QByteArray nameless(QByteArray font)
+{
+    const int tables = font.size() >= 6 ? (uchar(font.at(4)) << 8) | uchar(font.at(5)) : 0;
+    for (int i = 0; i < tables && 12 + 16 * i + 4 <= font.size(); ++i) {
+        if (font.mid(12 + 16 * i, 4) == "name")
+            font.replace(12 + 16 * i, 4, "xame");
+    }
+    return font;
+}
+
+// A page of a line of digits in that embedded font.
+QSharedPointer<OfdFileManage> digitsIn(const QByteArray& font)
+{
+    QMap<QString, QByteArray> entries = OfdFixture::Package(
+        {QStringLiteral("<ofd:Content><ofd:Layer ID=\"2\">") + TextPageFixture::Line(4, 10, QStringLiteral("0000"))
+         + QStringLiteral("</ofd:Layer></ofd:Content>")},
+        QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"F\"><ofd:FontFile>f.ttf</ofd:FontFile>"
+                       "</ofd:Font></ofd:Fonts>"));
+    entries[QStringLiteral("Doc_0/Res/f.ttf")] = font;
+    return OfdFixture::Open(entries);
+}
+
+// Where the page of that document places its digits.
+QList<QRectF> digitBoxes(const QSharedPointer<OfdFileManage>& document)
+{
+    const QSharedPointer<OfdPageScene> scene = OfdPageRender::CreateSceneAt(document, 0);
+    return scene.isNull() ? QList<QRectF>() : scene->FindTextRects(QStringLiteral("0"));
+}
+
 } // namespace
 
 class TestOfdEmbedFileManage : public QObject
@@ -49,6 +83,7 @@ class TestOfdEmbedFileManage : public QObject
 
 private slots:
     void initTestCase();
+    void namelessFaceMeasuredAsItself();
     void ownFamilyRegisteredWhileDocumentLives();
     void bytesAskedFirstStillRegister();
     void familyNotItsOwn_data();
@@ -88,6 +123,29 @@ void TestOfdEmbedFileManage::ownFamilyRegisteredWhileDocumentLives()
     QVERIFY(!hasFamily(UniqueFamily));
     // What a document was told stays for its lifetime.
     QVERIFY(second->GetFontFromEmbedFile(UniqueFont).isEmpty());
+}
+
+// A face without a name of its own takes the name of a place among the
+// registered files, which a later file of another document may be given
+// once the first is gone: that file is measured as itself, not as the face
+// that had its name before.
+void TestOfdEmbedFileManage::namelessFaceMeasuredAsItself()
+{
+    const QByteArray wide = nameless(TextPageFixture::DejaVu());
+    const QByteArray narrow = nameless(
+        QtHelper::FileReadAllByte(QStringLiteral("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf")));
+    QVERIFY(!wide.isEmpty() && !narrow.isEmpty());
+    // The narrow face measured while the wide one holds the first free place.
+    QSharedPointer<OfdFileManage> first = digitsIn(wide);
+    const QList<QRectF> wideBoxes = digitBoxes(first);
+    QSharedPointer<OfdFileManage> second = digitsIn(narrow);
+    const QList<QRectF> narrowBoxes = digitBoxes(second);
+    QCOMPARE(narrowBoxes.size(), 4);
+    QVERIFY(narrowBoxes != wideBoxes);
+    second.reset();
+    first.reset();
+    // Then alone, in the place the wide face had.
+    QCOMPARE(digitBoxes(digitsIn(narrow)), narrowBoxes);
 }
 
 // Asking for a file's bytes first must not stand in for its family later.

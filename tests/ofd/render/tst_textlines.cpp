@@ -196,6 +196,7 @@ enum class Crowded
     StacksEverywhere,
     NarrowColumns,
     ColumnsOnOneBaseline,
+    Staircase,
 };
 
 QVector<ReadingChar> crowdedPage(Crowded layout, int count)
@@ -248,6 +249,15 @@ QVector<ReadingChar> crowdedPage(Crowded layout, int count)
             // Eight columns of prose, a size apart, on and on down.
             chars << placedChar(letter, i / 12, i % 12,
                                 QPointF(10 + (i / 12) % 8 * 130 + (i % 12) * 10, 10 + (i / 96) * 14), 0, 10, 10);
+            break;
+        case Crowded::Staircase:
+            // Lines of a small letter on the left, each a little further
+            // right than the one above, and one far right: every line
+            // narrows the wide white band between them a little.
+            if (i % 2 == 0)
+                chars << placedChar(letter, i, 0, QPointF(10 + 2 * (i / 2), 10 + 12 * (i / 2)), 0, 2, 1.2);
+            else
+                chars << placedChar(letter, i, 0, QPointF(100000, 10 + 12 * (i / 2)), 0, 10, 6);
             break;
         }
     }
@@ -703,6 +713,188 @@ void TestTextLines::copyTextReadsAsThePageSetsIt_data()
     QTest::newRow("upright labels two sizes apart beside rows")
         << invoice
         << (QStringList{labels[0]} + buyer + QStringList{labels[1]} + cipher).join(QStringLiteral("\r\n"));
+    // A table whose cells of two and three lines are centred on their
+    // rows: a cell of lines beside the single line of its row reads after
+    // that line, the rows in order, the page number after them all.
+    QTest::newRow("a table with centred cells of several lines")
+        << QList<Placed>{{QStringLiteral("序号"), 0, 20}, {QStringLiteral("编号"), 40, 20},
+                         {QStringLiteral("项目名称"), 100, 20}, {QStringLiteral("申报地区或单位"), 200, 20},
+                         {QStringLiteral("168"), 0, 70, 10, 5}, {QStringLiteral("Ⅷ-55"), 40, 70, 10, 5},
+                         {QStringLiteral("古琴斫制技艺"), 95, 70}, {QStringLiteral("上海市收藏协会上海"), 195, 57},
+                         {QStringLiteral("音乐学院上海七弦"), 200, 70}, {QStringLiteral("古琴文化发展基金会"), 195, 83},
+                         {QStringLiteral("169"), 0, 115, 10, 5}, {QStringLiteral("Ⅷ-56"), 40, 115, 10, 5},
+                         {QStringLiteral("漆器制作技艺"), 95, 115}, {QStringLiteral("闵行区"), 235, 115},
+                         {QStringLiteral("171"), 0, 160, 10, 5}, {QStringLiteral("Ⅷ-58"), 40, 160, 10, 5},
+                         {QStringLiteral("王宝和蟹宴"), 100, 153.5}, {QStringLiteral("烹饪技艺"), 105, 166.5},
+                         {QStringLiteral("黄浦区"), 235, 160}, {QStringLiteral("172"), 0, 205, 10, 5},
+                         {QStringLiteral("Ⅷ-59"), 40, 205, 10, 5}, {QStringLiteral("永青假发制作技艺"), 85, 205},
+                         {QStringLiteral("黄浦区"), 235, 205}, {QStringLiteral("—4—"), 10, 240}}
+        << QStringList{QStringLiteral("序号 编号 项目名称 申报地区或单位"), QStringLiteral("168 Ⅷ-55 古琴斫制技艺"),
+                       QStringLiteral("上海市收藏协会上海"), QStringLiteral("音乐学院上海七弦"),
+                       QStringLiteral("古琴文化发展基金会"), QStringLiteral("169 Ⅷ-56 漆器制作技艺 闵行区"),
+                       QStringLiteral("171 Ⅷ-58"), QStringLiteral("王宝和蟹宴"), QStringLiteral("烹饪技艺"),
+                       QStringLiteral("黄浦区"), QStringLiteral("172 Ⅷ-59 永青假发制作技艺 黄浦区"), QStringLiteral("—4—")}
+               .join(QStringLiteral("\r\n"));
+    // A receipt's labels spread over their cells, their last letters one
+    // under the other: one object spaced out, or an object per letter.
+    QTest::newRow("labels spaced out over their cells")
+        << QList<Placed>{{QStringLiteral("交易回单"), 100, 10, 14, 14},
+                         {QStringLiteral("交易类型"), 0, 40, 10, 16},
+                         {QStringLiteral("付款"), 80, 39},
+                         {QStringLiteral("摘"), 0, 70},
+                         {QStringLiteral("要"), 48, 70},
+                         {QStringLiteral("E71P国网河北招标公司北京到"), 80, 64},
+                         {QStringLiteral("货款"), 80, 76},
+                         {QStringLiteral("备"), 0, 100},
+                         {QStringLiteral("注"), 48, 100},
+                         {QStringLiteral("检验码"), 0, 130, 10, 24},
+                         {QStringLiteral("2022062113001618802"), 80, 129, 10, 5},
+                         {QStringLiteral("受理日期"), 0, 160, 10, 16},
+                         {QStringLiteral("2022-06-21"), 80, 159, 10, 5}}
+        << QStringList{QStringLiteral("交易回单"), QStringLiteral("交易类型 付款"), QStringLiteral("摘 要"),
+                       QStringLiteral("E71P国网河北招标公司北京到"), QStringLiteral("货款"), QStringLiteral("备 注"),
+                       QStringLiteral("检验码 2022062113001618802"), QStringLiteral("受理日期 2022-06-21")}
+               .join(QStringLiteral("\r\n"));
+    // A title over a table whose header has cells of two lines, whose
+    // first row a cell of five lines beside a column of prose.
+    QTest::newRow("a title over a table")
+        << QList<Placed>{{QStringLiteral("附表1"), 0, 10},
+                         {QStringLiteral("2015年安全生产月活动项目"), 160, 30, 14, 14},
+                         {QStringLiteral("序"), 0, 60},
+                         {QStringLiteral("号"), 0, 73},
+                         {QStringLiteral("活动项目"), 25, 66.5},
+                         {QStringLiteral("具体内容及要求"), 170, 66.5},
+                         {QStringLiteral("主办部门"), 330, 66.5},
+                         {QStringLiteral("活动"), 400, 60},
+                         {QStringLiteral("时间"), 400, 73},
+                         {QStringLiteral("1.将总书记重要讲话纳入各级思想教育理论学习内容"), 90, 100},
+                         {QStringLiteral("习近平总书记"), 25, 107},
+                         {QStringLiteral("组织中心组专题学习通过党支部班组学习等形式开"), 90, 113},
+                         {QStringLiteral("安全生产重要"), 25, 120},
+                         {QStringLiteral("运用宣传栏网络等载体进行宣贯营造浓厚氛围"), 90, 126},
+                         {QStringLiteral("1"), 0, 133, 10, 5},
+                         {QStringLiteral("讲话和依法治"), 25, 133},
+                         {QStringLiteral("2.充分利用公司系统工会信息网班组园地微信等"), 90, 139},
+                         {QStringLiteral("安监部"), 330, 133},
+                         {QStringLiteral("6月"), 400, 133},
+                         {QStringLiteral("安精神宣贯学"), 25, 146},
+                         {QStringLiteral("习贯彻习近平总书记安全生产重要讲话和依法治安"), 90, 152}}
+        << QStringList{QStringLiteral("附表1"), QStringLiteral("2015年安全生产月活动项目"), QStringLiteral("序号"),
+                       QStringLiteral("活动项目 具体内容及要求 主办部门"), QStringLiteral("活动"), QStringLiteral("时间"),
+                       QStringLiteral("1.将总书记重要讲话纳入各级思想教育理论学习内容"), QStringLiteral("习近平总书记"),
+                       QStringLiteral("组织中心组专题学习通过党支部班组学习等形式开"), QStringLiteral("安全生产重要"),
+                       QStringLiteral("运用宣传栏网络等载体进行宣贯营造浓厚氛围"), QStringLiteral("1 讲话和依法治 安监部 6月"),
+                       QStringLiteral("2.充分利用公司系统工会信息网班组园地微信等"), QStringLiteral("安精神宣贯学"),
+                       QStringLiteral("习贯彻习近平总书记安全生产重要讲话和依法治安")}
+               .join(QStringLiteral("\r\n"));
+    // A permit's title panel, drawn first, its text far from the white
+    // band beside the table of labels and values on its right; some of
+    // its lines on the baselines of the table's rows.
+    QTest::newRow("a title panel far from the band beside a table")
+        << QList<Placed>{{QStringLiteral("中华人民共和国"), 60, 43, 18, 18},
+                         {QStringLiteral("建筑工程施工许可证"), 20, 84, 28, 28},
+                         {QStringLiteral("编号420000202012394121"), 120, 110, 12, 7},
+                         {QStringLiteral("根据中华人民共和国建筑法第八条规定经审"), 40, 160, 14, 14},
+                         {QStringLiteral("查本建筑工程符合施工条件准予施工"), 20, 178, 14, 14},
+                         {QStringLiteral("特发此证"), 50, 210, 14, 14},
+                         {QStringLiteral("建设单位"), 400, 20},
+                         {QStringLiteral("中华安保有限公司"), 480, 22, 11, 11},
+                         {QStringLiteral("工程名称"), 400, 40},
+                         {QStringLiteral("中华监测有限公司保障园区项目"), 460, 42, 11, 11},
+                         {QStringLiteral("建设地址"), 400, 60},
+                         {QStringLiteral("某某省某某市某某区某某路001号"), 460, 60, 10, 7},
+                         {QStringLiteral("建设规模"), 400, 80},
+                         {QStringLiteral("4101平方米"), 500, 82, 11, 6},
+                         {QStringLiteral("参建单位"), 480, 110, 12, 12},
+                         {QStringLiteral("勘察单位"), 400, 130},
+                         {QStringLiteral("中华设计有限公司"), 450, 132, 11, 11},
+                         {QStringLiteral("设计单位"), 400, 150},
+                         {QStringLiteral("中华勘探有限公司"), 450, 152, 11, 11},
+                         {QStringLiteral("施工单位"), 400, 175},
+                         {QStringLiteral("中华建设有限公司"), 450, 177, 11, 11},
+                         {QStringLiteral("监理单位"), 400, 200},
+                         {QStringLiteral("中华监测有限公司"), 450, 202, 11, 11}}
+        << QStringList{QStringLiteral("中华人民共和国"), QStringLiteral("建筑工程施工许可证"),
+                       QStringLiteral("编号420000202012394121"), QStringLiteral("根据中华人民共和国建筑法第八条规定经审"),
+                       QStringLiteral("查本建筑工程符合施工条件准予施工"), QStringLiteral("特发此证"),
+                       QStringLiteral("建设单位 中华安保有限公司"), QStringLiteral("工程名称 中华监测有限公司保障园区项目"),
+                       QStringLiteral("建设地址 某某省某某市某某区某某路001号"), QStringLiteral("建设规模 4101平方米"),
+                       QStringLiteral("参建单位"), QStringLiteral("勘察单位中华设计有限公司"),
+                       QStringLiteral("设计单位中华勘探有限公司"), QStringLiteral("施工单位中华建设有限公司"),
+                       QStringLiteral("监理单位中华监测有限公司")}
+               .join(QStringLiteral("\r\n"));
+    // A table's row whose cell of three lines has a cell of two lines
+    // between it and the single lines of the row's last cells: those read
+    // with the row's middle line, not after the row.
+    QTest::newRow("a row's single cells beyond a cell of two lines")
+        << QList<Placed>{{QStringLiteral("具体内容及要求"), 150, 55},
+                         {QStringLiteral("主办部门"), 370, 55},
+                         {QStringLiteral("协办部门"), 430, 55},
+                         {QStringLiteral("时间"), 490, 55},
+                         {QStringLiteral("7"), 0, 80, 10, 5},
+                         {QStringLiteral("安全培训"), 25, 80},
+                         {QStringLiteral("拍摄接地线验电器使用视频培训教材下发系统单位学"), 90, 80},
+                         {QStringLiteral("安监部"), 370, 80},
+                         {QStringLiteral("人资部"), 430, 80},
+                         {QStringLiteral("6月"), 490, 80},
+                         {QStringLiteral("开展主题为扩面提质强基础文化引领增素质的活动"), 90, 100},
+                         {QStringLiteral("安全文化建设"), 25, 107.5},
+                         {QStringLiteral("政工部"), 370, 107.5},
+                         {QStringLiteral("8"), 0, 115, 10, 5},
+                         {QStringLiteral("杯竞赛活动着重深化安全文化建设以安全事故为题"), 90, 115},
+                         {QStringLiteral("安监部"), 430, 115},
+                         {QStringLiteral("6月"), 490, 115},
+                         {QStringLiteral("活动"), 35, 122.5},
+                         {QStringLiteral("工会"), 375, 122.5},
+                         {QStringLiteral("组织员工及家属创作安全作品大力营造安全文化"), 90, 130},
+                         {QStringLiteral("－7－"), 200, 170}}
+        << QStringList{QStringLiteral("具体内容及要求 主办部门 协办部门 时间"),
+                       QStringLiteral("7 安全培训 拍摄接地线验电器使用视频培训教材下发系统单位学 安监部 人资部 6月"),
+                       QStringLiteral("开展主题为扩面提质强基础文化引领增素质的活动"), QStringLiteral("安全文化建设 政工部"),
+                       QStringLiteral("8 杯竞赛活动着重深化安全文化建设以安全事故为题 安监部 6月"),
+                       QStringLiteral("活动 工会"), QStringLiteral("组织员工及家属创作安全作品大力营造安全文化"),
+                       QStringLiteral("－7－")}
+               .join(QStringLiteral("\r\n"));
+    // An article beside a sidebar that ends above the article's last
+    // lines, set further and further apart: a byline at the column's edge,
+    // a link under it as far below, then a block far below them all.
+    QList<Placed> article;
+    const QString articleLetters = QStringLiteral("甲乙丙丁戊己");
+    for (int k = 0; k < articleLetters.size(); ++k)
+        article << Placed{QString(40, articleLetters.at(k)), 0, 66.0 + 24 * k};
+    QList<Placed> sidebar{{QStringLiteral("热门排行"), 460, 72}};
+    const QString sidebarLetters = QStringLiteral("子丑寅卯");
+    for (int k = 0; k < sidebarLetters.size(); ++k)
+        sidebar << Placed{QString::number(k + 1) + QString(12, sidebarLetters.at(k)), 460, 97.0 + 25 * k};
+    QStringList articleRead;
+    for (QChar letter : articleLetters)
+        articleRead << QString(40, letter);
+    QStringList sidebarRead{QStringLiteral("热门排行")};
+    for (int k = 0; k < sidebarLetters.size(); ++k)
+        sidebarRead << QString::number(k + 1) + QString(12, sidebarLetters.at(k));
+    QTest::newRow("an article's last lines spaced out below a sidebar's end")
+        << article + sidebar
+               + QList<Placed>{{QStringLiteral("(责编：毛思远)"), 320, 224}, {QStringLiteral("分享让更多人看到"), 280, 259},
+                               {QStringLiteral("客户端下载"), 0, 312}}
+        << (articleRead + QStringList{QStringLiteral("(责编：毛思远)"), QStringLiteral("分享让更多人看到")} + sidebarRead
+            + QStringList{QStringLiteral("客户端下载")})
+               .join(QStringLiteral("\r\n"));
+    // An upright label of an object per letter beside its block, the next
+    // row's first letter under its last at the same step.
+    QTest::newRow("an upright label over a row's first letter")
+        << QList<Placed>{{QStringLiteral("销"), 26, 413.7, 12, 12},
+                         {QStringLiteral("售"), 26, 437.7, 12, 12},
+                         {QStringLiteral("方"), 26, 461.7, 12, 12},
+                         {QStringLiteral("名 称："), 51, 408.7, 12, 12},
+                         {QStringLiteral("广州森林视觉文化传媒有限公司"), 136, 410, 12, 12},
+                         {QStringLiteral("纳税人识别号：91440106MA"), 51, 427.1, 12, 12},
+                         {QStringLiteral("地址、电话：广州市天河区"), 51, 444.1, 12, 12},
+                         {QStringLiteral("开户行及账号：中国银行"), 51, 461.7, 12, 12},
+                         {QStringLiteral("收款人：江建强"), 27, 484.7, 12, 12}}
+        << QStringList{QStringLiteral("销售方"), QStringLiteral("名 称： 广州森林视觉文化传媒有限公司"),
+                       QStringLiteral("纳税人识别号：91440106MA"), QStringLiteral("地址、电话：广州市天河区"),
+                       QStringLiteral("开户行及账号：中国银行"), QStringLiteral("收款人：江建强")}
+               .join(QStringLiteral("\r\n"));
     // Note marks raised 0.7 of their size, two on one row.
     QTest::newRow("raised marks on one row")
         << QList<Placed>{{QStringLiteral("基于内容的图像检索"), 0, 20, 42.33, 42.33},
@@ -726,48 +918,77 @@ void TestTextLines::copyTextReadsAsThePageSetsIt()
 
 void TestTextLines::wordSpacesFollowTheFilesPlaces_data()
 {
+    QTest::addColumn<bool>("standIn");
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<QString>("expected");
-    // Each word an object whose glyphs the file places 1.86 apart (size
-    // 3.687), the next word 1.7 (0.46 of the size) after the places end.
+    // A novel drawn in a stand-in face: each word an object whose glyphs
+    // the file places 1.86 apart (size 3.687), the next word 1.7 (0.46 of
+    // the size) after the places end.
     QTest::newRow("words ending in a wide letter")
+        << true
         << QStringList{QStringLiteral("from"), QStringLiteral("occasional"), QStringLiteral("view"), QStringLiteral("of"),
                        QStringLiteral("gleam"), QStringLiteral("in"), QStringLiteral("the")}
         << QStringLiteral("from occasional view of gleam in the");
     // The rest of a word set as an object of its own where the file's
     // places end.
-    QTest::newRow("a word split into objects") << QStringList{QStringLiteral("fro"), QStringLiteral("+m")}
-                                               << QStringLiteral("from");
+    QTest::newRow("a word split into objects")
+        << true << QStringList{QStringLiteral("fro"), QStringLiteral("+m")} << QStringLiteral("from");
+    // A thesis in the face it was set in, its glyphs placed at their
+    // advances, words cut into objects at kerning pairs: the rest starts
+    // a little inside the last glyph ("+"); a word space a quarter of the
+    // size.
+    QTest::newRow("words cut at kerning pairs")
+        << false
+        << QStringList{QStringLiteral("the"), QStringLiteral("developm"), QStringLiteral("+ent"), QStringLiteral("of"),
+                       QStringLiteral("m"), QStringLiteral("+ultim"), QStringLiteral("+edia"), QStringLiteral("betw"),
+                       QStringLiteral("+een"), QStringLiteral("T"), QStringLiteral("+o")}
+        << QStringLiteral("the development of multimedia between To");
 }
 
-// Where the file places an object's glyphs, its last glyph reaches no
-// further than they are set apart: the stand-in face's wide m or w is not
-// read into the space after the word.
+// Where the file places an object's glyphs, its last glyph reaches as far
+// as the face it was set in draws it: a stand-in face's wide m or w, wider
+// than the file's places as most of its glyphs are, is not read into the
+// space after the word, while the rest of a word that starts within the
+// file's own face's last glyph joins it.
 void TestTextLines::wordSpacesFollowTheFilesPlaces()
 {
+    QFETCH(bool, standIn);
     QFETCH(QStringList, words);
     QFETCH(QString, expected);
     const double size = 3.687;
     const double step = 1.86;
-    // The stand-in face's advances, in sizes (a Times of the system).
-    const QHash<QChar, double> widths = {{QLatin1Char('a'), 0.444}, {QLatin1Char('c'), 0.444}, {QLatin1Char('e'), 0.444},
-                                         {QLatin1Char('f'), 0.333}, {QLatin1Char('g'), 0.5},   {QLatin1Char('h'), 0.5},
-                                         {QLatin1Char('i'), 0.278}, {QLatin1Char('l'), 0.278}, {QLatin1Char('m'), 0.778},
-                                         {QLatin1Char('n'), 0.5},   {QLatin1Char('o'), 0.5},   {QLatin1Char('r'), 0.333},
-                                         {QLatin1Char('s'), 0.389}, {QLatin1Char('t'), 0.278}, {QLatin1Char('v'), 0.5},
-                                         {QLatin1Char('w'), 0.722}};
+    // The stand-in face's advances, in sizes, as the novel's page gives
+    // them: most wider than the places the file gives its glyphs. The
+    // thesis's own face's (a Times).
+    const QHash<QChar, double> standInWidths = {
+        {QLatin1Char('a'), 0.557}, {QLatin1Char('c'), 0.538}, {QLatin1Char('e'), 0.546}, {QLatin1Char('f'), 0.388},
+        {QLatin1Char('g'), 0.566}, {QLatin1Char('h'), 0.663}, {QLatin1Char('i'), 0.332}, {QLatin1Char('l'), 0.334},
+        {QLatin1Char('m'), 0.974}, {QLatin1Char('n'), 0.661}, {QLatin1Char('o'), 0.596}, {QLatin1Char('r'), 0.462},
+        {QLatin1Char('s'), 0.473}, {QLatin1Char('t'), 0.367}, {QLatin1Char('v'), 0.548}, {QLatin1Char('w'), 0.838}};
+    const QHash<QChar, double> ownWidths = {
+        {QLatin1Char('T'), 0.611}, {QLatin1Char('a'), 0.444}, {QLatin1Char('b'), 0.5},   {QLatin1Char('d'), 0.5},
+        {QLatin1Char('e'), 0.444}, {QLatin1Char('f'), 0.333}, {QLatin1Char('h'), 0.5},   {QLatin1Char('i'), 0.278},
+        {QLatin1Char('l'), 0.278}, {QLatin1Char('m'), 0.778}, {QLatin1Char('n'), 0.5},   {QLatin1Char('o'), 0.5},
+        {QLatin1Char('p'), 0.5},   {QLatin1Char('t'), 0.278}, {QLatin1Char('u'), 0.5},   {QLatin1Char('v'), 0.5},
+        {QLatin1Char('w'), 0.722}};
+    const QHash<QChar, double>& widths = standIn ? standInWidths : ownWidths;
     QVector<ReadingChar> chars;
     double x = 10;
     for (int w = 0; w < words.size(); ++w) {
-        // "+": set where the word before's places end.
+        // "+": set where the word before's places end, in the file's own
+        // face a little within its last glyph.
         QString word = words.at(w);
         if (word.startsWith(QLatin1Char('+')))
             word = word.mid(1);
         else if (w > 0)
-            x += 1.7;
-        for (int i = 0; i < word.size(); ++i)
-            chars << placedChar(word.at(i), w, i, QPointF(x + i * step, 50), 0, size, widths.value(word.at(i)) * size);
-        x += word.size() * step;
+            x += standIn ? 1.7 : 0.25 * size;
+        if (!standIn && w > 0 && words.at(w).startsWith(QLatin1Char('+')))
+            x -= 0.008 * size;
+        for (int i = 0; i < word.size(); ++i) {
+            const double advance = widths.value(word.at(i)) * size;
+            chars << placedChar(word.at(i), w, i, QPointF(x, 50), 0, size, advance);
+            x += standIn ? step : advance;
+        }
     }
     const TextReading reading = ReadText(chars);
     QString read;
@@ -814,6 +1035,7 @@ void TestTextLines::readingCrowdedCharactersGrowsAsNLogN_data()
     QTest::newRow("letters stacked everywhere") << Crowded::StacksEverywhere;
     QTest::newRow("narrow columns of prose") << Crowded::NarrowColumns;
     QTest::newRow("columns of prose on one baseline") << Crowded::ColumnsOnOneBaseline;
+    QTest::newRow("a white band narrowed a little by every line") << Crowded::Staircase;
 }
 
 // However many characters crowd one place, and whatever their sizes, the
@@ -828,6 +1050,7 @@ void TestTextLines::readingCrowdedCharactersGrowsAsNLogN()
         const TextReading reading = ReadText(crowdedPage(layout, count));
         QVERIFY(!reading.order.isEmpty());
         comparisons << reading.comparisons;
+        qInfo("%d characters: %lld comparisons", count, reading.comparisons);
         QVERIFY2(reading.comparisons <= 40 * count * std::log2(count),
                  qPrintable(QStringLiteral("%1 comparisons for %2 characters").arg(reading.comparisons).arg(count)));
     }
