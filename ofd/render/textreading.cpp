@@ -346,6 +346,10 @@ private:
         bool cell = false;
         // The stack's line among the frame's, or -1.
         int stack = -1;
+        // The room of the band it runs in: the gutter between the lines
+        // beside it.
+        double from = 0;
+        double to = 0;
     };
 
     void See();
@@ -367,6 +371,12 @@ private:
     // are no stacks, from the top; spans: each line's characters).
     QVector<Cut> FindGutters(const QVector<Line>& frame, const QVector<int>& order,
                              const QVector<QVector<Span> >& spans);
+    // Whether the room between two lines, one under the other, parts the
+    // page: none of its gutters runs on across it by itself.
+    static bool WideRoom(const Line& above, const Line& below)
+    {
+        return below.top - above.bottom > ColumnReach * qMax(above.size, below.size);
+    }
     // The pieces of lines of a stretch cut there, in reading order.
     QVector<Line> InReadingOrder(const QVector<Line>& pieces, const QVector<Cut>& cuts);
     Span Extent(int i, const QPointF& along) const;
@@ -1570,6 +1580,7 @@ void Reader::Arrange(QVector<Line>& frame)
     }
     // The stretches piece by piece, and every other line on its own.
     QVector<bool> placed(frame.size(), false);
+    QVector<QVector<Line> > read;
     for (const Stretch& stretch : qAsConst(stretches)) {
         QVector<Line> pieces;
         QVector<int> lines = stretch.lines;
@@ -1613,7 +1624,126 @@ void Reader::Arrange(QVector<Line>& frame)
                 placed[cut.stack] = true;
             }
         }
-        AddUnit(InReadingOrder(pieces, stretch.cuts));
+        read.append(InReadingOrder(pieces, stretch.cuts));
+    }
+    // A wide room between lines ends every gutter, but one that runs on
+    // across it: where the gutters of a stretch and of the next one below
+    // line up, no line between them but the room, no piece of either
+    // within the gutter, they part two panels (a form's, a certificate's)
+    // that each read whole, the one on the left first; what stands on
+    // either side reads as its own stretch does. The rooms the gutters of
+    // a stretch run in:
+    const auto roomsOf = [this](const Stretch& stretch) {
+        QVector<Cut> rooms;
+        for (const Cut& cut : stretch.cuts) {
+            bool known = cut.cell || cut.stack >= 0;
+            for (int r = 0; r < rooms.size() && !known && Compared(); ++r)
+                known = rooms.at(r).from == cut.from && rooms.at(r).to == cut.to;
+            if (!known)
+                rooms.append(cut);
+        }
+        return rooms;
+    };
+    // Whether a stretch's pieces stand on both sides of every room, none
+    // within one.
+    const auto parts = [this](const QVector<Line>& pieces, const QVector<Cut>& rooms) {
+        for (const Cut& room : rooms) {
+            bool left = false;
+            bool right = false;
+            for (const Line& piece : pieces) {
+                Compared();
+                const double slack = 0.05 * piece.size;
+                if (piece.right <= room.from + slack)
+                    left = true;
+                else if (piece.left >= room.to - slack)
+                    right = true;
+                else
+                    return false;
+            }
+            if (!left || !right)
+                return false;
+        }
+        return true;
+    };
+    // The first and last place of a stretch's lines, and how many.
+    struct Places
+    {
+        int first = std::numeric_limits<int>::max();
+        int last = -1;
+        int count = 0;
+    };
+    const auto placesOf = [&place](const Stretch& stretch) {
+        Places places;
+        for (int l : stretch.lines) {
+            places.first = qMin(places.first, place.at(l));
+            places.last = qMax(places.last, place.at(l));
+            ++places.count;
+        }
+        return places;
+    };
+    for (int s = 0; s < stretches.size();) {
+        QVector<Cut> rooms = roomsOf(stretches.at(s));
+        Places upper = placesOf(stretches.at(s));
+        bool whole = upper.count > 0 && upper.last - upper.first + 1 == upper.count;
+        int end = s + 1;
+        for (; whole && end < stretches.size(); ++end) {
+            const Places lower = placesOf(stretches.at(end));
+            if (lower.count == 0 || lower.first != upper.last + 1 || lower.last - lower.first + 1 != lower.count)
+                break;
+            const Line& above = frame.at(order.at(upper.last));
+            const Line& below = frame.at(order.at(lower.first));
+            if (!WideRoom(above, below))
+                break;
+            // Each gutter above goes on in one below, and each below in
+            // one above: the same panels, not columns above panels.
+            const QVector<Cut> next = roomsOf(stretches.at(end));
+            QVector<Cut> shared;
+            QVector<int> matched(next.size(), 0);
+            bool same = !rooms.isEmpty() && rooms.size() == next.size();
+            for (int r = 0; r < rooms.size() && same; ++r) {
+                int matches = 0;
+                for (int n = 0; n < next.size(); ++n) {
+                    Cut on = rooms.at(r);
+                    on.from = qMax(on.from, next.at(n).from);
+                    on.to = qMin(on.to, next.at(n).to);
+                    on.size = qMax(on.size, next.at(n).size);
+                    if (Compared() && on.to - on.from >= GutterLeast * on.size) {
+                        ++matches;
+                        ++matched[n];
+                        shared.append(on);
+                    }
+                }
+                same = matches == 1;
+            }
+            same = same && std::all_of(matched.begin(), matched.end(), [](int matches) { return matches == 1; });
+            // Rooms only narrow: what stood outside them still does.
+            if (!same || (end == s + 1 && !parts(read.at(s), shared)) || !parts(read.at(end), shared))
+                break;
+            rooms = shared;
+            upper = lower;
+        }
+        if (end == s + 1) {
+            AddUnit(read.at(s));
+            s = end;
+            continue;
+        }
+        // Panel by panel, each stretch's pieces of it in their order.
+        QVector<double> at;
+        for (const Cut& room : qAsConst(rooms))
+            at.append((room.from + room.to) / 2);
+        std::sort(at.begin(), at.end());
+        QVector<Line> panels;
+        for (int part = 0; part <= at.size(); ++part) {
+            for (int t = s; t < end; ++t) {
+                for (const Line& piece : read.at(t)) {
+                    Compared();
+                    if (int(std::upper_bound(at.begin(), at.end(), piece.left) - at.begin()) == part)
+                        panels.append(piece);
+                }
+            }
+        }
+        AddUnit(panels);
+        s = end;
     }
     for (int l = 0; l < frame.size(); ++l) {
         if (placed.at(l))
@@ -1799,6 +1929,8 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
         cut.top = frame.at(order.at(first)).Mid();
         cut.bottom = frame.at(order.at(last)).Mid();
         cut.size = qMax(band.sides[0].size, band.sides[1].size);
+        cut.from = band.a;
+        cut.to = band.b;
         const double inset = qMin((band.b - band.a) / 2, GutterLeast / 2 * cut.size);
         for (double pos : {band.a + inset, band.b - inset}) {
             cut.pos = pos;
@@ -1988,7 +2120,7 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
         bool parted = k == 0;
         if (k > 0) {
             const Line& before = frame.at(order.at(k - 1));
-            parted = line.top - before.bottom > ColumnReach * qMax(line.size, before.size);
+            parted = WideRoom(before, line);
             if (parted) {
                 for (const Band& band : qAsConst(open))
                     close(band);

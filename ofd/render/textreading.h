@@ -87,7 +87,10 @@ enum class ReadingBreak : char
 //   panel whole before the one on its right. A line under a column ends
 //   it where it stands no further below than the column's last lines
 //   stand apart (a byline, a link under it), or than two sizes; a
-//   footer further off is no column's;
+//   footer further off is no column's. A wide room between lines parts
+//   the page, but not a band that runs on across it between the same
+//   panels above and below it: each panel reads whole, its lines below
+//   the room after those above;
 // - within a line, the characters an object draws one after another are
 //   read together, so that two objects drawn over one another each read
 //   whole; blanks another object writes a value over give way to it;

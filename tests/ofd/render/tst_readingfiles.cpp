@@ -72,11 +72,14 @@ void TestReadingFiles::pagesReadAsPrinted_data()
         {QStringLiteral("为适应海关信息化发展需求，海关"), QStringLiteral("各类业务系统不断研发升级，海关数字档")});
     row("magazine: the editor's line alone", QStringLiteral("ofdrw/y.ofd"), 2, Check::LinesInARow,
         {QStringLiteral("责任编辑：李俊豪"), QStringLiteral("32 2019·3")});
-    // A permit: the title panel whole, then the table beside it.
+    // A permit: the title panel whole, its last lines far below the rest
+    // too, then the table beside it and the notes under that.
     row("permit: a panel, then the table", QStringLiteral("ofdrw/zsbk.ofd"), 0, Check::LinesInOrder,
         {QStringLiteral("中华人民共和国"), QStringLiteral("建筑工程施工许可证"), QStringLiteral("编号420000202012394121"),
-         QStringLiteral("特发此证"), QStringLiteral("建设单位 中华安保有限公司"),
-         QStringLiteral("工程名称 中华监测有限公司保障园区项目"), QStringLiteral("建设规模 4101平方米")});
+         QStringLiteral("特发此证"), QStringLiteral("发证机关某某省住房和城乡建设厅"),
+         QStringLiteral("发证日期2020年10月9日"), QStringLiteral("建设单位 中华安保有限公司"),
+         QStringLiteral("工程名称 中华监测有限公司保障园区项目"), QStringLiteral("建设规模 4101平方米"),
+         QStringLiteral("注意事项：")});
     // E-invoices: upright labels their own lines before the rows they
     // label, found by search.
     row("invoice: the seller's upright label", QStringLiteral("FileTransform/test.ofd"), 0, Check::LinesInARow,

@@ -823,6 +823,53 @@ void TestTextLines::copyTextReadsAsThePageSetsIt_data()
                        QStringLiteral("设计单位中华勘探有限公司"), QStringLiteral("施工单位中华建设有限公司"),
                        QStringLiteral("监理单位中华监测有限公司")}
                .join(QStringLiteral("\r\n"));
+    // The same panels, the title panel's last lines far below the rest,
+    // under a picture, and the table's rows going on below a tall empty
+    // cell: nothing on the page stands between the two in height, while
+    // the band runs on down between the panels. Each panel reads whole.
+    QTest::newRow("a panel's last lines far below it beside a table that goes on")
+        << QList<Placed>{{QStringLiteral("中华人民共和国"), 30, 30, 14, 14},
+                         {QStringLiteral("建筑工程施工许可证"), 10, 53, 18, 18},
+                         {QStringLiteral("编号4200001"), 60, 73},
+                         {QStringLiteral("根据建筑法第八条规定经审查本建筑工程"), 20, 93},
+                         {QStringLiteral("符合施工条件准予施工"), 0, 108},
+                         {QStringLiteral("特发此证"), 20, 128},
+                         {QStringLiteral("发证机关某某省住房和城乡建设厅"), 50, 220},
+                         {QStringLiteral("发证日期"), 50, 238},
+                         {QStringLiteral("2020年10月9日"), 90, 238, 10, 6},
+                         {QStringLiteral("建设单位"), 260, 20},
+                         {QStringLiteral("中华安保有限公司"), 320, 20},
+                         {QStringLiteral("工程名称"), 260, 40},
+                         {QStringLiteral("中华监测有限公司保障园区项目"), 320, 40},
+                         {QStringLiteral("建设规模"), 260, 60},
+                         {QStringLiteral("4101平方米"), 320, 60},
+                         {QStringLiteral("勘察单位"), 260, 80},
+                         {QStringLiteral("中华设计有限公司"), 320, 80},
+                         {QStringLiteral("设计单位"), 260, 100},
+                         {QStringLiteral("中华勘探有限公司"), 320, 100},
+                         {QStringLiteral("施工单位"), 260, 120},
+                         {QStringLiteral("中华建设有限公司"), 320, 120},
+                         {QStringLiteral("监理单位"), 260, 140},
+                         {QStringLiteral("中华监测有限公司"), 320, 140},
+                         {QStringLiteral("备注"), 270, 195},
+                         {QStringLiteral("注意事项："), 260, 212},
+                         {QStringLiteral("一、本证放置施工现场"), 260, 225},
+                         {QStringLiteral("二、未经发证机关许可"), 260, 238},
+                         {QStringLiteral("三、可以对本证进行查验"), 260, 251},
+                         {QStringLiteral("四、逾期应办理延期手续"), 260, 264},
+                         {QStringLiteral("五、应当报告发证机关"), 260, 277}}
+        << QStringList{QStringLiteral("中华人民共和国"), QStringLiteral("建筑工程施工许可证"),
+                       QStringLiteral("编号4200001"), QStringLiteral("根据建筑法第八条规定经审查本建筑工程"),
+                       QStringLiteral("符合施工条件准予施工"), QStringLiteral("特发此证"),
+                       QStringLiteral("发证机关某某省住房和城乡建设厅"), QStringLiteral("发证日期2020年10月9日"),
+                       QStringLiteral("建设单位 中华安保有限公司"), QStringLiteral("工程名称 中华监测有限公司保障园区项目"),
+                       QStringLiteral("建设规模 4101平方米"), QStringLiteral("勘察单位 中华设计有限公司"),
+                       QStringLiteral("设计单位 中华勘探有限公司"), QStringLiteral("施工单位 中华建设有限公司"),
+                       QStringLiteral("监理单位 中华监测有限公司"), QStringLiteral("备注"), QStringLiteral("注意事项："),
+                       QStringLiteral("一、本证放置施工现场"), QStringLiteral("二、未经发证机关许可"),
+                       QStringLiteral("三、可以对本证进行查验"), QStringLiteral("四、逾期应办理延期手续"),
+                       QStringLiteral("五、应当报告发证机关")}
+               .join(QStringLiteral("\r\n"));
     // A table's row whose cell of three lines has a cell of two lines
     // between it and the single lines of the row's last cells: those read
     // with the row's middle line, not after the row.
