@@ -1847,30 +1847,30 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
     };
     struct Band
     {
-        double a;
-        double b;
+        double a = 0;
+        double b = 0;
         // The line passed last (in passed), and the first one whose lines
         // it learnt of since it last narrowed.
-        int last;
-        int since;
+        int last = -1;
+        int since = -1;
         // Left, right.
         Side sides[2];
         // Lines reaching up to it from both sides; of those, prose on both.
-        int both;
-        int prose;
+        int both = 0;
+        int prose = 0;
         // The first line it passed, and the one after; the last one
         // passed and the one before. Whether the first and last are rows
         // across it (a table's head or last row, a form's row over two
         // blocks): those read whole where they stand apart from the lines
         // the band goes on beside.
-        int top;
-        int second;
-        int bottom;
-        int above;
-        bool topRow;
-        bool bottomRow;
+        int top = -1;
+        int second = -1;
+        int bottom = -1;
+        int above = -1;
+        bool topRow = false;
+        bool bottomRow = false;
         // Whether it passed islands.
-        bool islands;
+        bool islands = false;
     };
     // Whether the line a band passes reaches up to it from a side.
     const auto reaches = [&](int k, int f, int g, double a, double b, int side) {
@@ -1887,9 +1887,8 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
         band.a = a;
         band.b = b;
         const QVector<Piece>& line = pieces.at(k);
-        const bool row = f > 0 && g < line.size() && inOneRow(line.at(f - 1), line.at(g))
-                         && !(line.at(f - 1).Prose() && line.at(g).Prose());
         const bool across = f > 0 && g < line.size() && inOneRow(line.at(f - 1), line.at(g));
+        const bool row = across && !(line.at(f - 1).Prose() && line.at(g).Prose());
         if (band.top < 0) {
             band.top = k;
             band.topRow = across;
@@ -1919,7 +1918,6 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
         }
     };
     QVector<Cut> cuts;
-    // A gutter along a band beside the lines from first to last.
     // A gutter along a band beside the lines from first to last: cut at
     // both its edges, so that what stands within it as an island (a
     // caption beside a picture) is a piece of its own.
@@ -2213,7 +2211,7 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
                     while (known < going && next.at(known).b <= a && Compared())
                         ++known;
                     if (known == going || next.at(known).a >= b) {
-                        Band band{a, b, -1, -1, {Side(), Side()}, 0, 0, -1, -1, -1, -1, false, false, false};
+                        Band band;
                         pass(band, k - 1, g, g, a, b);
                         pass(band, k, f, f, a, b);
                         next.append(band);

@@ -36,41 +36,28 @@ QString TextCopyManage::GetCopyText(const QSet<QPair<const void*, int> >* only)
     const TextReading read = ReadText(reading);
     QString result;
     result.reserve(read.order.size() + read.order.size() / 8);
-    // What stands between the last character copied and the next.
+    // What stands between the last character copied and the next: a line's
+    // end where one ends between them, else a space where one is read or
+    // characters left out stand between.
     ReadingBreak between = ReadingBreak::None;
     bool started = false;
     for (int k = 0; k < read.order.size(); ++k) {
         const ReadingChar& c = reading.at(read.order.at(k));
-        if (only != nullptr) {
-            if (read.before.at(k) == ReadingBreak::Line)
-                between = ReadingBreak::Line;
-            else if (read.before.at(k) == ReadingBreak::Space && between == ReadingBreak::None)
+        const ReadingBreak here = read.before.at(k);
+        if (here == ReadingBreak::Line || between == ReadingBreak::None)
+            between = here;
+        if (only != nullptr && !only->contains(qMakePair(c.item, c.index))) {
+            if (between == ReadingBreak::None)
                 between = ReadingBreak::Space;
-            if (!only->contains(qMakePair(c.item, c.index))) {
-                if (between == ReadingBreak::None)
-                    between = ReadingBreak::Space;
-                continue;
-            }
-            result += !started ? QString()
-                      : between == ReadingBreak::Line ? QStringLiteral("\r\n")
-                      : between == ReadingBreak::Space ? QStringLiteral(" ")
-                                                       : QString();
-            result.append(c.character);
-            started = true;
-            between = ReadingBreak::None;
             continue;
         }
-        switch (read.before.at(k)) {
-        case ReadingBreak::Line:
+        if (started && between == ReadingBreak::Line)
             result += QStringLiteral("\r\n");
-            break;
-        case ReadingBreak::Space:
+        else if (started && between == ReadingBreak::Space)
             result += QLatin1Char(' ');
-            break;
-        case ReadingBreak::None:
-            break;
-        }
-        result.append(reading.at(read.order.at(k)).character);
+        result.append(c.character);
+        started = true;
+        between = ReadingBreak::None;
     }
     return XmlValidChars(result);
 }
@@ -129,8 +116,9 @@ QString TextSelectTextManage::GetCopyText(const QList<OfdGraphicsText*>& page) c
     // and any selected one the page does not list.
     TextCopyManage copy;
     QList<OfdGraphicsText*> items = page;
+    const QSet<OfdGraphicsText*> listed(page.cbegin(), page.cend());
     for (OfdGraphicsText* item : qAsConst(*current)) {
-        if (!items.contains(item))
+        if (!listed.contains(item))
             items.append(item);
     }
     for (OfdGraphicsText* item : qAsConst(items)) {

@@ -242,8 +242,7 @@ bool ReadsInFull(const QByteArray& bytes)
 
 QString FoldedPath(const QString& path)
 {
-    const QString slashed = OfdPathHelper::WithSlashes(path);
-    return (slashed.startsWith(QLatin1Char('/')) ? slashed.mid(1) : slashed).toCaseFolded();
+    return OfdPathHelper::RemoveStartSlash(OfdPathHelper::WithSlashes(path)).toCaseFolded();
 }
 
 // A text found, compared with those found before it: the comparisons are
@@ -1435,9 +1434,7 @@ QMap<QString, QString> Checker::CarriedFiles()
     const QString folder = docPath.section(QLatin1Char('/'), 0, -2) + QLatin1Char('/');
     // By the name a save gives them: "\" written "/", no leading "/".
     for (auto it = entries.cbegin(); folder.size() > 1 && it != entries.cend(); ++it) {
-        QString name = OfdPathHelper::WithSlashes(it.key());
-        if (name.startsWith(QLatin1Char('/')))
-            name.remove(0, 1);
+        const QString name = OfdPathHelper::RemoveStartSlash(OfdPathHelper::WithSlashes(it.key()));
         if (name.compare(QLatin1String("OFD.xml"), Qt::CaseInsensitive) != 0
             && !name.startsWith(folder, Qt::CaseInsensitive) && !name.endsWith(QLatin1Char('/')))
             files.insert(QStringLiteral("entry ") + name, it.key());

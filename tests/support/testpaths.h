@@ -46,28 +46,21 @@ public:
 };
 
 // Skips the test function (the row, in a test function with data; the whole
-// function, in its _data function; every test, in initTestCase) with one
-// line naming the samples folder when it holds no sample, or fails it where
-// the samples are required.
-#define TAVRO_REQUIRE_SAMPLES()                                                                              \
+// function, in its _data function; every test, in initTestCase) with the
+// one line `missing` gives (naming a folder of real files that holds none),
+// or fails it where the samples are required; nothing when it is empty.
+#define TAVRO_REQUIRE_FILES(missing)                                                                         \
     do {                                                                                                     \
-        const QString tavroMissingSamples = TestPaths::MissingSamples();                                     \
-        if (!tavroMissingSamples.isEmpty()) {                                                                \
+        const QString tavroMissingFiles = (missing);                                                         \
+        if (!tavroMissingFiles.isEmpty()) {                                                                  \
             if (TestPaths::SamplesRequired())                                                                \
-                QFAIL(qPrintable(tavroMissingSamples));                                                      \
-            QSKIP(qPrintable(tavroMissingSamples));                                                          \
+                QFAIL(qPrintable(tavroMissingFiles));                                                        \
+            QSKIP(qPrintable(tavroMissingFiles));                                                            \
         }                                                                                                    \
     } while (false)
 
-// As TAVRO_REQUIRE_SAMPLES(), for the reading folder.
-#define TAVRO_REQUIRE_READING()                                                                              \
-    do {                                                                                                     \
-        const QString tavroMissingReading = TestPaths::MissingReading();                                     \
-        if (!tavroMissingReading.isEmpty()) {                                                                \
-            if (TestPaths::SamplesRequired())                                                                \
-                QFAIL(qPrintable(tavroMissingReading));                                                      \
-            QSKIP(qPrintable(tavroMissingReading));                                                          \
-        }                                                                                                    \
-    } while (false)
+// The samples folder, and the reading folder.
+#define TAVRO_REQUIRE_SAMPLES() TAVRO_REQUIRE_FILES(TestPaths::MissingSamples())
+#define TAVRO_REQUIRE_READING() TAVRO_REQUIRE_FILES(TestPaths::MissingReading())
 
 #endif // TESTPATHS_H
