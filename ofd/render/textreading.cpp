@@ -1855,9 +1855,10 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
     // How the lines a band passed pair up across it: in rows (the pieces
     // beside it on either side level with one another), or going on the
     // cell of a row above (set close under its piece on one side, sharing
-    // its width, nothing on the other); with text on both sides not level;
-    // with text on one side only, and the most of those one after the
-    // other on one side (a column's lines, a ruler's marks).
+    // its width, nothing on the other); with text on both sides not level,
+    // or on one side only just under text on the other (staggered); and
+    // the most lines one after the other with text on its left only (a
+    // column's lines, a ruler's marks down the side).
     struct Pairing
     {
         int rows = 0;
@@ -1948,6 +1949,7 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
             const Piece* beside[2] = {f > 0 ? &line.at(f - 1) : nullptr, g < line.size() ? &line.at(g) : nullptr};
             const bool twoSided = beside[0] != nullptr && beside[1] != nullptr;
             bool tail = false;
+            bool paired = false;
             if (beside[0] == nullptr && beside[1] == nullptr) {
                 // Islands across the whole band: nothing beside it.
             } else if (!twoSided) {
@@ -1966,17 +1968,30 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
                 if (!tail) {
                     pairing.run = pairing.runSide == side ? pairing.run + 1 : 1;
                     pairing.runSide = side;
-                    pairing.longest = qMax(pairing.longest, pairing.run);
+                    // Lines on its right under a row are the rest of it,
+                    // as a chapter's sections follow its title in a table
+                    // of contents; on its left they are a column.
+                    if (side == 0)
+                        pairing.longest = qMax(pairing.longest, pairing.run);
                 }
             } else {
-                pairing.rows += levelled ? 1 : 0;
+                // A piece on the left level with a line that goes on a
+                // block on the right, under a line with nothing across from
+                // it, is no row's label: it stands beside the block.
+                const Piece* above = pairing.last[1];
+                const Piece& piece = *beside[1];
+                const bool within = above != nullptr && !pairing.held[1] && pairing.last[0] == nullptr
+                                    && piece.baseline - above->baseline <= CellPitch * piece.size
+                                    && piece.x0 < above->x1 && above->x0 < piece.x1;
+                paired = levelled && !within;
+                pairing.rows += paired ? 1 : 0;
                 pairing.misaligned += levelPieces ? 0 : 1;
                 pairing.run = 0;
                 pairing.runSide = -1;
             }
             for (int side : {0, 1}) {
                 pairing.last[side] = beside[side];
-                pairing.held[side] = beside[side] != nullptr && (levelled || tail);
+                pairing.held[side] = beside[side] != nullptr && (paired || tail);
             }
         }
         if (reached[0] && reached[1]) {
@@ -2123,13 +2138,15 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
             // form's labels and values, a table's cells), a cell's further
             // lines under their row, far more rows than lines staggered or
             // misaligned across it, and no three lines one after the other
-            // with nothing across from them (a column of its own). Or, set
+            // on its left with nothing across from them (a column of its
+            // own; on its right such lines are the rest of the row above
+            // them, a chapter's sections under its title). Or, set
             // on one baseline: most of the lines on one side in one row
             // with the other side, or labels of cells beside it; or the
             // page drawing the two sides row by row, some of them in one
             // row. Else what stands on either side parts columns or panels:
             // nothing level across it, lines staggered across it, or a
-            // column of lines with nothing across from them.
+            // column of lines on its left with nothing across from them.
             int inCells[2];
             cells(band, inCells, false);
             const int rows[2] = {left.rows + inCells[0], right.rows + inCells[1]};

@@ -1207,6 +1207,32 @@ void TestTextLines::copyTextReadsAsThePageSetsIt_data()
                        QStringLiteral("90"), QStringLiteral("100"), QStringLiteral("110"), QStringLiteral("120"),
                        QStringLiteral("字体旋转"), QStringLiteral("正常"), QStringLiteral("字体平移 X10 Y15")}
                .join(QStringLiteral("\r\n"));
+    // A table of contents whose chapter numbers stand a little off their
+    // titles' baselines, each chapter's sections under its title: each
+    // number reads with its title, in its place.
+    QTest::newRow("a table of contents' chapter numbers off their titles' baselines")
+        << QList<Placed>{{QStringLiteral("3"), 135, 104, 16, 8, 0, 0, 8.9},
+                         {QStringLiteral("命令行要求"), 157, 100, 15, 15},
+                         {QStringLiteral("……………………………4"), 240, 100, 15, 15},
+                         {QStringLiteral("3.1 打开……………………4"), 157, 130, 15, 8},
+                         {QStringLiteral("3.2 打开并另存为……5"), 157, 160, 15, 8},
+                         {QStringLiteral("3.3 打开并导出图片……5"), 157, 190, 15, 8},
+                         {QStringLiteral("3.4 打开并导出文本……6"), 157, 220, 15, 8},
+                         {QStringLiteral("4"), 135, 254, 16, 8, 0, 0, 8.9},
+                         {QStringLiteral("常用快捷键"), 157, 250, 15, 15},
+                         {QStringLiteral("……………………………16"), 240, 250, 15, 15},
+                         {QStringLiteral("4.1 文件功能…………16"), 157, 280, 15, 8},
+                         {QStringLiteral("4.2 编辑功能…………17"), 157, 310, 15, 8},
+                         {QStringLiteral("5"), 135, 344, 16, 8, 0, 0, 8.9},
+                         {QStringLiteral("附录"), 157, 340, 15, 15},
+                         {QStringLiteral("……………………………18"), 240, 340, 15, 15},
+                         {QStringLiteral("5.1 术语…………18"), 157, 370, 15, 8}}
+        << QStringList{QStringLiteral("3 命令行要求 ……………………………4"), QStringLiteral("3.1 打开……………………4"),
+                       QStringLiteral("3.2 打开并另存为……5"), QStringLiteral("3.3 打开并导出图片……5"),
+                       QStringLiteral("3.4 打开并导出文本……6"), QStringLiteral("4 常用快捷键 ……………………………16"),
+                       QStringLiteral("4.1 文件功能…………16"), QStringLiteral("4.2 编辑功能…………17"),
+                       QStringLiteral("5 附录 ……………………………18"), QStringLiteral("5.1 术语…………18")}
+               .join(QStringLiteral("\r\n"));
 }
 
 // Lines are built from where the page draws each character, after every
