@@ -133,6 +133,9 @@ const double PanelApart = 3;
 // the second times the smaller.
 const double AlignSlack = 0.2;
 const double RowSizeRatio = 1.5;
+// Pieces of lines whose bodies' middles stand within this share of the
+// smaller one's size are level with one another.
+const double LevelSlack = 0.5;
 // Lines on either side of a band whose baselines stand within this many
 // of their sizes one under the other, not level, are staggered.
 const double StaggerReach = 1;
@@ -1812,14 +1815,13 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
             return false;
         return qAbs(a.baseline - b.baseline) <= AlignSlack * size || qAbs(a.Centre() - b.Centre()) <= AlignSlack * size;
     };
-    // Two pieces side by side level with one another: of sizes alike, their
-    // bodies sharing at least half the smaller one's height.
+    // Two pieces side by side level with one another: of sizes alike, the
+    // middles of their bodies within half the smaller one's size.
     const auto level = [](const Piece& a, const Piece& b) {
         const double size = qMin(a.size, b.size);
         if (qMax(a.size, b.size) > RowSizeRatio * size)
             return false;
-        const double shared = qMin(a.baseline, b.baseline) - qMax(a.baseline - BodyAbove * a.size, b.baseline - BodyAbove * b.size);
-        return shared >= 0.5 * BodyAbove * size;
+        return qAbs(a.Centre() - b.Centre()) <= LevelSlack * size;
     };
     const double far = std::numeric_limits<double>::max();
     // The room a line leaves free: before its first piece (0), between
