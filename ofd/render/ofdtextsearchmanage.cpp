@@ -33,12 +33,17 @@ bool IsShown(const QSharedPointer<OfdGraphicsTextInfo>& box, QHash<OfdGraphicsTe
 // line's end the page's text has there, the boxes of white space there, or
 // both, but not nothing; where the keyword has none, the page's spaces and
 // line ends between boxes are passed over (an occurrence may run from one
-// line into the next).
+// line into the next), and so are boxes of white space between two letters
+// of a script written without spaces (a label spaced out, "金  额").
 int MatchAt(const QString& chars, const QVector<bool>& apart, int start, const QString& key)
 {
     int at = start;
     int k = 0;
     while (k < key.size()) {
+        if (k > 0 && !key.at(k).isSpace() && IsIdeographic(key.at(k - 1)) && IsIdeographic(key.at(k))) {
+            while (at < chars.size() && chars.at(at).isSpace())
+                ++at;
+        }
         if (key.at(k).isSpace()) {
             while (k < key.size() && key.at(k).isSpace())
                 ++k;

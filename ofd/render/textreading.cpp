@@ -133,6 +133,12 @@ const double PanelApart = 3;
 // the second times the smaller.
 const double AlignSlack = 0.2;
 const double RowSizeRatio = 1.5;
+// Pieces of lines whose bodies' middles stand within this share of the
+// smaller one's size are level with one another.
+const double LevelSlack = 0.5;
+// Lines on either side of a band whose baselines stand within this many
+// of their sizes one under the other, not level, are staggered.
+const double StaggerReach = 1;
 // Lines stand apart, a block of their own, where more than this share of
 // their size stands free between them.
 const double RowApart = 1;
@@ -176,6 +182,12 @@ const int BlankScan = 8;
 // A run of an object's characters that starts this share of the size
 // before the end of what was read before it stands over it.
 const double RunOverlap = 1.0;
+// The letters of a word spaced out over its cell stand at most this many
+// sizes apart, the widest gap between them at most the first times the
+// narrowest and the second share of their size.
+const double SpacedOutMost = 5;
+const double SpacedOutEven = 1.5;
+const double SpacedOutSlack = 0.25;
 
 bool IsFinite(const QPointF& point)
 {
@@ -207,27 +219,6 @@ double NormalAngle(double degrees)
     else if (a <= -180)
         a += 360;
     return a;
-}
-
-// A character of the scripts written without spaces between words: Han,
-// kana and their punctuation and full-width forms (the first half of a
-// pair beyond the first plane counts by where its plane lies).
-bool IsIdeographic(QChar character)
-{
-    const ushort code = character.unicode();
-    if ((code >= 0x3000 && code <= 0x303F) || (code >= 0xFF00 && code <= 0xFFEF))
-        return true;
-    if (character.isHighSurrogate())
-        return code >= 0xD840 && code <= 0xD8BF;
-    switch (character.script()) {
-    case QChar::Script_Han:
-    case QChar::Script_Hiragana:
-    case QChar::Script_Katakana:
-    case QChar::Script_Bopomofo:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // A character that fills room left for something else: a blank, or the
@@ -409,6 +400,9 @@ private:
         return a < b;
     }
     void Emit(const Line& line, TextReading& reading);
+    // Reads the letters of a word spaced out among the characters of a
+    // line just emitted (their places in spans) together.
+    void JoinSpacedOut(const Line& line, const QVector<Span>& spans, const QVector<int>& emitted, TextReading& reading);
     // Counts a comparison made.
     bool Compared() const
     {
@@ -888,6 +882,11 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
         return qMax(a.size, b.size) <= StackSizeRatio * qMin(a.size, b.size)
                && qAbs(a.x0 - b.x0) <= StackAlign * qMin(a.size, b.size);
     };
+    // A closing bracket ends a label, an opening one starts the next.
+    const auto bracketed = [&](int a, int b) {
+        return chars.at(members.at(a)).character.category() == QChar::Punctuation_Close
+               || chars.at(members.at(b)).character.category() == QChar::Punctuation_Open;
+    };
     // The letters object by object.
     QVector<int> byObject(letters.size());
     std::iota(byObject.begin(), byObject.end(), 0);
@@ -898,7 +897,8 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
         for (int m = 0; m + 1 < byObject.size(); ++m) {
             const int a = letters.at(byObject.at(m));
             const int b = letters.at(byObject.at(m + 1));
-            if (!Follows(chars.at(members.at(a)), chars.at(members.at(b))) || !alike(spans.at(a), spans.at(b)))
+            if (!Follows(chars.at(members.at(a)), chars.at(members.at(b))) || !alike(spans.at(a), spans.at(b))
+                || bracketed(a, b))
                 continue;
             const double s = step(spans.at(a), spans.at(b));
             const double size = qMin(spans.at(a).size, spans.at(b).size);
@@ -951,7 +951,8 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
                 const int b = letters.at(band.at(m + 1));
                 const double s = step(spans.at(a), spans.at(b));
                 const double size = qMin(spans.at(a).size, spans.at(b).size);
-                const bool fits = alike(spans.at(a), spans.at(b)) && s >= StackStepLeast * size && s <= StackStepMost * size;
+                const bool fits = alike(spans.at(a), spans.at(b)) && s >= StackStepLeast * size && s <= StackStepMost * size
+                                  && !bracketed(a, b);
                 const bool regular = pitch == 0 || (s <= StackPitchRatio * pitch && pitch <= StackPitchRatio * s);
                 if (!fits || !regular) {
                     pitch = 0;
@@ -1814,6 +1815,14 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
             return false;
         return qAbs(a.baseline - b.baseline) <= AlignSlack * size || qAbs(a.Centre() - b.Centre()) <= AlignSlack * size;
     };
+    // Two pieces side by side level with one another: of sizes alike, the
+    // middles of their bodies within half the smaller one's size.
+    const auto level = [](const Piece& a, const Piece& b) {
+        const double size = qMin(a.size, b.size);
+        if (qMax(a.size, b.size) > RowSizeRatio * size)
+            return false;
+        return qAbs(a.Centre() - b.Centre()) <= LevelSlack * size;
+    };
     const double far = std::numeric_limits<double>::max();
     // The room a line leaves free: before its first piece (0), between
     // pieces, after its last.
@@ -1845,6 +1854,26 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
         int first = -1;
         int last = -1;
     };
+    // How the lines a band passed pair up across it: in rows (the pieces
+    // beside it on either side level with one another), or going on the
+    // cell of a row above (set close under its piece on one side, sharing
+    // its width, nothing on the other); with text on both sides not level,
+    // or on one side only just under text on the other (staggered); and
+    // the most lines one after the other with text on its left only (a
+    // column's lines, a ruler's marks down the side).
+    struct Pairing
+    {
+        int rows = 0;
+        int tails = 0;
+        int misaligned = 0;
+        int run = 0;
+        int runSide = -1;
+        int longest = 0;
+        // The last line's piece on each side, if any, and whether it was
+        // in a row or went on one's cell.
+        const Piece* last[2] = {nullptr, nullptr};
+        bool held[2] = {false, false};
+    };
     struct Band
     {
         double a = 0;
@@ -1858,6 +1887,9 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
         // Lines reaching up to it from both sides; of those, prose on both.
         int both = 0;
         int prose = 0;
+        // Of those, prose on one side only (a heading, a short last line).
+        int mixed = 0;
+        Pairing pairing;
         // The first line it passed, and the one after; the last one
         // passed and the one before. Whether the first and last are rows
         // across it (a table's head or last row, a form's row over two
@@ -1888,6 +1920,8 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
         band.b = b;
         const QVector<Piece>& line = pieces.at(k);
         const bool across = f > 0 && g < line.size() && inOneRow(line.at(f - 1), line.at(g));
+        const bool levelPieces = f > 0 && g < line.size() && level(line.at(f - 1), line.at(g));
+        const bool levelled = levelPieces && !(line.at(f - 1).Prose() && line.at(g).Prose());
         const bool row = across && !(line.at(f - 1).Prose() && line.at(g).Prose());
         if (band.top < 0) {
             band.top = k;
@@ -1912,9 +1946,60 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
             s.first = s.first < 0 ? k : s.first;
             s.last = k;
         }
+        {
+            Pairing& pairing = band.pairing;
+            const Piece* beside[2] = {f > 0 ? &line.at(f - 1) : nullptr, g < line.size() ? &line.at(g) : nullptr};
+            const bool twoSided = beside[0] != nullptr && beside[1] != nullptr;
+            bool tail = false;
+            bool paired = false;
+            if (beside[0] == nullptr && beside[1] == nullptr) {
+                // Islands across the whole band: nothing beside it.
+            } else if (!twoSided) {
+                const int side = beside[0] != nullptr ? 0 : 1;
+                const Piece* above = pairing.last[side];
+                const Piece& piece = *beside[side];
+                tail = pairing.held[side] && above != nullptr && piece.baseline - above->baseline <= CellPitch * piece.size
+                       && piece.x0 < above->x1 && above->x0 < piece.x1;
+                pairing.tails += tail ? 1 : 0;
+                // Text on the other side just above, within a size, yet
+                // not level with it: the two sides' lines stagger.
+                const Piece* across = pairing.last[1 - side];
+                if (!tail && across != nullptr
+                    && qAbs(piece.baseline - across->baseline) < StaggerReach * qMax(piece.size, across->size))
+                    ++pairing.misaligned;
+                if (!tail) {
+                    pairing.run = pairing.runSide == side ? pairing.run + 1 : 1;
+                    pairing.runSide = side;
+                    // Lines on its right under a row are the rest of it,
+                    // as a chapter's sections follow its title in a table
+                    // of contents; on its left they are a column.
+                    if (side == 0)
+                        pairing.longest = qMax(pairing.longest, pairing.run);
+                }
+            } else {
+                // A piece on the left level with a line that goes on a
+                // block on the right, under a line with nothing across from
+                // it, is no row's label: it stands beside the block.
+                const Piece* above = pairing.last[1];
+                const Piece& piece = *beside[1];
+                const bool within = above != nullptr && !pairing.held[1] && pairing.last[0] == nullptr
+                                    && piece.baseline - above->baseline <= CellPitch * piece.size
+                                    && piece.x0 < above->x1 && above->x0 < piece.x1;
+                paired = levelled && !within;
+                pairing.rows += paired ? 1 : 0;
+                pairing.misaligned += levelPieces ? 0 : 1;
+                pairing.run = 0;
+                pairing.runSide = -1;
+            }
+            for (int side : {0, 1}) {
+                pairing.last[side] = beside[side];
+                pairing.held[side] = beside[side] != nullptr && (paired || tail);
+            }
+        }
         if (reached[0] && reached[1]) {
             ++band.both;
             band.prose += line.at(f - 1).Prose() && line.at(g).Prose() ? 1 : 0;
+            band.mixed += line.at(f - 1).Prose() != line.at(g).Prose() ? 1 : 0;
         }
     };
     QVector<Cut> cuts;
@@ -2014,7 +2099,9 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
                     continue;
                 inCells[side] += cell.size();
                 ++inCells[1 - side];
-                if (cut)
+                // A label level with the cell's first line reads with it.
+                const bool levelled = label == cell.first() && level(*pieceOf(label, 1 - side), *pieceOf(label, side));
+                if (cut && !levelled)
                     add(band, lines.at(qMin(cell.first(), label)).k, lines.at(qMax(cell.last(), label)).k, true);
             }
         }
@@ -2041,11 +2128,27 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
         if (left.lines == 0 || right.lines == 0 || !beside
             || (qMin(left.lines, right.lines) < GutterSides && qMax(left.lines, right.lines) < GutterColumn))
             return;
-        // Columns of prose, on one baseline or not, are read one by one.
-        if (!(band.both > 0 && 5 * band.prose >= 4 * band.both)) {
-            // Rows across it: most of the lines on one side in one row with
-            // the other side, or labels of cells beside it; or the page
-            // drawing the two sides row by row, some of them in one row.
+        // Columns of prose, on one baseline or not, are read one by one:
+        // prose on both sides of most lines that reach it from both, but
+        // those with prose on one side only (a heading, a paragraph's last
+        // line).
+        const bool prose = band.both > 0 && 2 * band.prose >= band.both
+                           && 5 * band.prose >= 4 * (band.both - band.mixed);
+        if (!prose) {
+            // Rows across it: the lines beside it pair up across it line
+            // for line, level with one another if not on one baseline (a
+            // form's labels and values, a table's cells), a cell's further
+            // lines under their row, far more rows than lines staggered or
+            // misaligned across it, and no three lines one after the other
+            // on its left with nothing across from them (a column of its
+            // own; on its right such lines are the rest of the row above
+            // them, a chapter's sections under its title). Or, set
+            // on one baseline: most of the lines on one side in one row
+            // with the other side, or labels of cells beside it; or the
+            // page drawing the two sides row by row, some of them in one
+            // row. Else what stands on either side parts columns or panels:
+            // nothing level across it, lines staggered across it, or a
+            // column of lines on its left with nothing across from them.
             int inCells[2];
             cells(band, inCells, false);
             const int rows[2] = {left.rows + inCells[0], right.rows + inCells[1]};
@@ -2065,7 +2168,9 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
             for (int m = 1; m < drawn.size(); ++m)
                 switches += drawn.at(m).second != drawn.at(m - 1).second ? 1 : 0;
             const bool interleaved = drawn.size() > 2 && 2 * switches >= drawn.size() - 1;
-            bool table = false;
+            const Pairing& pairing = band.pairing;
+            bool table = pairing.rows > 0 && pairing.rows + pairing.tails > 2 * pairing.misaligned
+                         && pairing.longest < ColumnMinPieces;
             for (int side : {0, 1}) {
                 const Side& s = band.sides[side];
                 table = table || (s.lines >= ColumnMinPieces && rows[side] >= TableRows * s.lines)
@@ -2105,6 +2210,32 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
             first = band.second;
         if (last == band.bottom && band.bottomRow && band.above >= 0 && apart(band.above, band.bottom))
             last = band.above;
+        // A row of items spaced out along the line, two or more on either
+        // side of the band, level across it in a room no wider than another
+        // between them (a ruler's marks, a table's head under two blocks),
+        // runs across it: the band parts the lines above and below it.
+        QVector<int> across;
+        for (int p = band.last; p >= 0; p = passed.at(p).previous) {
+            Compared();
+            const Passed& one = passed.at(p);
+            const QVector<Piece>& line = pieces.at(one.k);
+            if (one.k >= first && one.k <= last && one.f > 1 && one.g + 1 < line.size() && one.g == one.f
+                && level(line.at(one.f - 1), line.at(one.g)) && !line.at(one.f - 1).Prose() && !line.at(one.g).Prose()) {
+                const double room = line.at(one.g).x0 - line.at(one.f - 1).x1;
+                bool wider = false;
+                for (int m = 1; m < line.size() && !wider; ++m)
+                    wider = m != one.g && line.at(m).x0 - line.at(m - 1).x1 >= room;
+                if (wider)
+                    across.prepend(one.k);
+            }
+            if (p == band.since)
+                break;
+        }
+        for (int k : qAsConst(across)) {
+            if (first < k - 1)
+                add(band, first, k - 1, false);
+            first = k + 1;
+        }
         if (first < last)
             add(band, first, last, false);
     };
@@ -2178,6 +2309,8 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
                     on.since = -1;
                     on.both = 0;
                     on.prose = 0;
+                    on.mixed = 0;
+                    on.pairing = Pairing();
                     on.sides[0] = on.sides[1] = Side();
                     // Narrower, it stands as free over the lines passed,
                     // but where islands stood within the band.
@@ -2521,6 +2654,9 @@ void Reader::Emit(const Line& line, TextReading& reading)
         return a.first() < b.first();
     });
     double reach = 0;
+    // The line's characters as they are read.
+    QVector<int> emitted;
+    emitted.reserve(n);
     // How far the objects' own characters read so far reach: blanks and
     // low lines do not count.
     double solid = -std::numeric_limits<double>::max();
@@ -2560,8 +2696,80 @@ void Reader::Emit(const Line& line, TextReading& reading)
                 solid = qMax(solid, s.x1);
             reading.order.append(line.members.at(m));
             reading.before.append(before);
+            emitted.append(m);
             previous = m;
         }
+    }
+    JoinSpacedOut(line, spans, emitted, reading);
+}
+
+// Letters standing one by one along a line, each alone between spaces the
+// reading found, evenly spaced a few sizes apart at most and as large as
+// one another, are one word spaced out over its cell (a form's label,
+// "摘   要"): they read together. Blanks the file writes between them are its
+// own and stay.
+void Reader::JoinSpacedOut(const Line& line, const QVector<Span>& spans, const QVector<int>& emitted,
+                           TextReading& reading)
+{
+    const int first = reading.order.size() - emitted.size();
+    // The words of the line: where each starts among the emitted.
+    QVector<int> starts;
+    for (int e = 0; e < emitted.size(); ++e) {
+        if (e == 0 || reading.before.at(first + e) != ReadingBreak::None)
+            starts.append(e);
+    }
+    starts.append(emitted.size());
+    // A word of one character; a letter of those written without spaces.
+    const auto single = [&](int w) {
+        return starts.at(w + 1) - starts.at(w) == 1
+               && !IsFill(chars.at(line.members.at(emitted.at(starts.at(w)))).character);
+    };
+    const auto letter = [&](int w) {
+        const QChar c = chars.at(line.members.at(emitted.at(starts.at(w)))).character;
+        return single(w) && IsIdeographic(c) && c.category() != QChar::Punctuation_Other;
+    };
+    const auto gap = [&](int w) {
+        const Span& a = spans.at(emitted.at(starts.at(w)));
+        const Span& b = spans.at(emitted.at(starts.at(w + 1)));
+        Compared();
+        return b.x0 - a.x1;
+    };
+    const int words = starts.size() - 1;
+    // Runs of words of one character: a phrase spaced out with digits or
+    // Latin letters among its letters keeps its spaces.
+    QVector<bool> mixed(words, false);
+    for (int w = 0; w < words;) {
+        int end = w + 1;
+        bool other = !letter(w);
+        while (end < words && single(end - 1) && single(end)) {
+            other = other || !letter(end);
+            ++end;
+        }
+        for (int k = w; k < end; ++k)
+            mixed[k] = other;
+        w = end;
+    }
+    for (int w = 0; w < words;) {
+        int end = w;
+        double least = std::numeric_limits<double>::max();
+        double most = 0;
+        while (end + 1 < words && letter(end) && letter(end + 1) && !mixed.at(end)) {
+            const Span& a = spans.at(emitted.at(starts.at(end)));
+            const Span& b = spans.at(emitted.at(starts.at(end + 1)));
+            const double size = qMin(a.size, b.size);
+            const double g = gap(end);
+            const double l = qMin(least, g);
+            const double m = qMax(most, g);
+            if (qMax(a.size, b.size) > StackSizeRatio * size || !(g <= SpacedOutMost * size)
+                || m > SpacedOutEven * qMax(l, 0.0) + SpacedOutSlack * size)
+                break;
+            least = l;
+            most = m;
+            ++end;
+        }
+        for (int k = w + 1; k <= end; ++k)
+            reading.before[first + starts.at(k)] = ReadingBreak::None;
+        w = end + 1;
     }
 }
 
@@ -2635,6 +2843,25 @@ TextReading Reader::Read()
 }
 
 } // namespace
+
+bool IsIdeographic(QChar character)
+{
+    const ushort code = character.unicode();
+    if ((code >= 0x3000 && code <= 0x303F) || (code >= 0xFE10 && code <= 0xFE1F) || (code >= 0xFE30 && code <= 0xFE4F)
+        || (code >= 0xFF00 && code <= 0xFFEF))
+        return true;
+    if (character.isHighSurrogate())
+        return code >= 0xD840 && code <= 0xD8BF;
+    switch (character.script()) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+        return true;
+    default:
+        return false;
+    }
+}
 
 double GetIntersectRate(double aTop, double aBottom, double bTop, double bBottom)
 {

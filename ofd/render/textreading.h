@@ -65,20 +65,28 @@ enum class ReadingBreak : char
 //   are read as the row;
 // - letters stacked across their direction (a form's label printed
 //   downwards, one object or an object per letter, most letters off the
-//   rows beside them or rows between them, whatever their spacing) are a
-//   line of their own, read downwards, before the lines beside it on its
-//   right, which are cut there from what stands on its left; letters an
-//   object spreads along a row, and rows of letters spread over their
-//   cells one under the other, are no such label;
+//   rows beside them or rows between them, whatever their spacing, in
+//   brackets turned upright or not, a closing one ending a label and an
+//   opening one starting the next) are a line of their own, read
+//   downwards, before the lines beside it on its right, which are cut
+//   there from what stands on its left; letters an object spreads along a
+//   row, and rows of letters spread over their cells one under the other,
+//   are no such label;
 // - a white band running down between lines, as a whitespace cover finds
 //   it (Breuel, "Two geometric algorithms for layout analysis", 2002), is
-//   a gutter where the lines on either side do not go on across it
-//   (columns of prose, with a picture over one or not, a caption within
-//   the band a piece of its own; two panels of a page): it cuts the lines
-//   beside it. Across the band between a table's or a form's cells the
-//   rows line up (on one baseline or centred on one another, the page
-//   drawing them row by row): those read whole, and only a cell of lines
-//   beside the single line of its row centred on them is cut from it. The
+//   a gutter where what stands on either side shows columns: prose on
+//   both sides, nothing level across it, lines staggered across it, or a
+//   column of lines with nothing across from them (columns of prose, with
+//   a picture over one or not, a caption within the band a piece of its
+//   own; two panels of a page; a ruler down the page's side): it cuts the
+//   lines beside it, but a row of items spaced along its line across it
+//   (a ruler along the top, a table's head under two blocks). Across the
+//   band between a table's or a form's cells the lines pair up line for
+//   line, level with one another though not on one baseline (a label the
+//   template draws, centred in a taller cell), a cell's further lines
+//   under their row: those read whole as rows, and only a cell of lines
+//   beside the single line of its row centred on them, level with none of
+//   them, is cut from it, its first line level with it reading with it. The
 //   pieces of lines so cut, and the stacks, are read in Breuel's order
 //   ("High performance document layout analysis", 2003): of two, the one
 //   above comes first where they share more than a little of their width,
@@ -97,7 +105,10 @@ enum class ReadingBreak : char
 // - two characters of a line that stand visibly apart are kept apart by a
 //   space (the cells of a table, words set as objects of their own),
 //   while characters that touch or nearly (Chinese set with some room, a
-//   digit beside a Chinese character, a word split into runs) stay joined.
+//   digit beside a Chinese character, a word split into runs) stay joined,
+//   and so do Chinese letters standing one by one, evenly spread over a
+//   cell (a label "摘   要"); a phrase spaced out with digits or Latin
+//   letters among its letters keeps its spaces.
 //   Gaps are measured to where the glyphs end, as the page draws them: the
 //   last glyph of an object as far as its advance where the face is the
 //   file's own, its glyphs' advances the places the file gives them; in a
@@ -141,6 +152,12 @@ struct TextReading
 };
 
 TextReading ReadText(const QVector<ReadingChar>& chars);
+
+// A character of the scripts written without spaces between words: Han,
+// kana and their punctuation, its forms for text set downwards (brackets
+// turned upright) and full-width forms (the first half of a pair beyond
+// the first plane counts by where its plane lies).
+bool IsIdeographic(QChar character);
 
 // How much two vertical ranges share: 0 when they do not overlap (or only
 // touch), 1.0 when one holds the other, else the overlap over the smaller

@@ -23,6 +23,8 @@ enum class Check
     LinesInOrder,
     // These lines, whole, one right after the other.
     LinesInARow,
+    // These lines, whole, in this order, their blanks as they read.
+    LinesAsRead,
     // The page's text holds each of these.
     Holds,
     // The page's text holds none of these.
@@ -136,9 +138,69 @@ void TestReadingFiles::pagesReadAsPrinted_data()
         row(qPrintable(file + QStringLiteral(": search finds the labels")), file, 0, Check::Found,
             {QStringLiteral("交易类型"), QStringLiteral("检验码"), QStringLiteral("受理日期")});
     }
+    // Labels spread over their cells, an object per letter, read as the
+    // words they are, with no blank inside.
+    row("receipt: labels spread over their cells read whole", QStringLiteral("ofd-go/gh11.ofd"), 0, Check::LinesAsRead,
+        {QStringLiteral("摘要"), QStringLiteral("备注")});
     // An e-invoice's upright label beside the note it labels.
     row("invoice: an upright label beside its note", QStringLiteral("ofd-online/t.ofd"), 0, Check::LinesInARow,
         {QStringLiteral("说明"), QStringLiteral("仅供电子报销入账查阅和电子归档使用，")});
+    // An e-invoice's labels printed a character to a cell, or spaced out
+    // by blanks: found by search.
+    row("invoice: search finds spaced-out labels", QStringLiteral("ofd-online/t.ofd"), 0, Check::Found,
+        {QStringLiteral("校验码"), QStringLiteral("收款人"), QStringLiteral("复核"), QStringLiteral("开票人"),
+         QStringLiteral("金额"), QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("税额")});
+    // A framed bank receipt with two labels set upright in brackets in its
+    // right margin: the rows in printed order, each label a line of its
+    // own; labels spaced out by blanks found by search.
+    row("bank receipt: rows in order beside the margin labels", QStringLiteral("ofd.js/26050100800_00002.ofd"), 0,
+        Check::LinesInOrder,
+        {QStringLiteral("凭证种类 电子转账凭证 凭证号码 521470357435"),
+         QStringLiteral("结算方式 汇划 用\u00A0途 2605110474(0100800)财务处李俊婕报出租车费"),
+         QStringLiteral("支付凭证号: 202652140045902710 打印柜员：Z1WLPT01"),
+         QStringLiteral("预算单位: 12100000400018162G中国农业大学 打印机构：中国建设银行"),
+         QStringLiteral("资金性质: 111一般公共预算资金 打印卡号："), QStringLiteral("预算科目: 2050205高等教育")});
+    row("bank receipt: the margin labels their own lines", QStringLiteral("ofd.js/26050100800_00002.ofd"), 0,
+        Check::LinesInOrder, {QStringLiteral("︵借方回单︶"), QStringLiteral("︵付款人回单︶")});
+    row("bank receipt: search finds spaced-out labels", QStringLiteral("ofd.js/26050100800_00002.ofd"), 0,
+        Check::Found, {QStringLiteral("账号"), QStringLiteral("用途")});
+    // A bank notice whose labels the page's template draws, level with
+    // their values but off their baselines: each row label then value.
+    row("bank notice: labels with their values", QStringLiteral("ofd-go/notice_20200622.ofd"), 0,
+        Check::LinesInOrder,
+        {QStringLiteral("回单编号：202006229013100000510000000001 签发日期：20200622"),
+         QStringLiteral("户名 余额对账流程户4人民币 户名 网电十一"), QStringLiteral("账号 35030188011164119"),
+         QStringLiteral("账号 9003022102010123"), QStringLiteral("行名 北京海淀支行 行名 中国建设银行北京新华支行"),
+         QStringLiteral("金额 CNY 100.00"), QStringLiteral("金额大写 人民币壹佰元整"),
+         QStringLiteral("用途 建行落地，折扣1 代理3503018801116411900001350301880111"),
+         QStringLiteral("入账日期：20200622 入账柜员：901310 入账流水：901310000051"),
+         QStringLiteral("原始凭证： 交易码：7729 渠道：485")});
+    // A bank statement whose rows have cells of two lines: each row whole.
+    row("bank statement: rows whole", QStringLiteral("ofd-go/bkrs_issuer_20220309.ofd"), 0, Check::LinesInOrder,
+        {QStringLiteral("1 2021-08-03 08:34:23 借方 15177.33 95445.32 62XX000200020 DEF公司 0987654321 转账业务 "
+                        "202108039029660"),
+         QStringLiteral("2 2021-08-15 15:34:24 贷方 156.22 95601.54 62XX000300030 OPQ公司 1234567890 转账业务 "
+                        "202108157549660")});
+    // A titled table whose first column holds keys: the title, the header,
+    // the rows each with its key.
+    row("outline: a table's title, header and keyed rows", QStringLiteral("libofd/2.ofd"), 7, Check::LinesInARow,
+        {QStringLiteral("表3 导出命令的参数"), QStringLiteral("操作符参数 具体要求 备注"),
+         QStringLiteral("dpi 图片的分辨率，可取值为96/200/300，默认值是96 一级")});
+    // An invoice's goods list: the totals on their rows.
+    row("invoice list: totals on their rows", QStringLiteral("ofds/测试发票-含清单页.ofd"), 4, Check::LinesInARow,
+        {QStringLiteral("小计 ¥2200.00 ¥132.00"), QStringLiteral("折扣"), QStringLiteral("总计 ¥10000.00 ¥600.00"),
+         QStringLiteral("备注")});
+    // A VAT invoice: the goods table's header whole after the cipher area.
+    row("VAT invoice: the header after the cipher area", QStringLiteral("easyofd/增值税电子专票5.ofd"), 0,
+        Check::LinesInARow,
+        {QStringLiteral("-0/107+<0>+26601>9<31+*7/2--"), QStringLiteral("项目名称 规格型号 单位 数量 单价 金额 税率 税额")});
+    // A test page's rulers: the top one whole, no text joined to a mark of
+    // the one down the side.
+    row("rulers: the top one whole", QStringLiteral("easyofd-java/TextRotate.ofd"), 0, Check::LinesInOrder,
+        {QStringLiteral("0 10 20 30 40 50 60 70 80 90 100 110 120 130 140 150 160 170 180 190 200 210"),
+         QStringLiteral("50"), QStringLiteral("120")});
+    row("rulers: texts apart from the marks", QStringLiteral("easyofd-java/TextRotate.ofd"), 0, Check::LinesInOrder,
+        {QStringLiteral("字体旋转"), QStringLiteral("正常"), QStringLiteral("字体平移 X10 Y15")});
     // A web page printed: the navigation row whole, the sidebar after the
     // article.
     row("web page: the navigation row whole", QStringLiteral("vue2-ts-demo/test.ofd"), 0, Check::LinesInOrder,
@@ -173,14 +235,17 @@ void TestReadingFiles::pagesReadAsPrinted()
     // a space depends on the stand-in face the system has at hand.
     const auto bare = [](QString line) { return line.remove(QRegularExpression(QStringLiteral("\\s"))); };
     QStringList lines = text.split(QStringLiteral("\r\n"));
-    for (QString& line : lines)
-        line = bare(line);
+    if (check != Check::LinesAsRead) {
+        for (QString& line : lines)
+            line = bare(line);
+    }
     if (check == Check::LinesInOrder || check == Check::LinesInARow) {
         for (QString& line : texts)
             line = bare(line);
     }
     switch (check) {
-    case Check::LinesInOrder: {
+    case Check::LinesInOrder:
+    case Check::LinesAsRead: {
         int next = 0;
         for (const QString& line : lines) {
             if (next < texts.size() && line == texts.at(next))

@@ -102,7 +102,9 @@ QString copied(const QList<Run>& runs)
 // text runs at (degrees, y downwards) and drop apart across it (an object
 // that sets its letters downwards), each in the cell a stand-in face
 // would give it: its glyph's advance wide (the step, unless given), 1.4
-// sizes high about the baseline, turned with the text.
+// sizes high about the baseline, turned with the text. A run is an object
+// of its own, or goes on the object of an earlier run (its index): an
+// object whose text the page places piece by piece, or over lines.
 struct Placed
 {
     QString text;
@@ -113,11 +115,27 @@ struct Placed
     double angle = 0;
     double drop = 0;
     double advance = -1;
+    int object = -1;
 };
+
+// The object each run is drawn by (the index of the run that starts it),
+// and where in that object's text the run's characters start.
+QVector<QPair<int, int> > objectsOf(const QList<Placed>& runs)
+{
+    QVector<QPair<int, int> > objects;
+    QHash<int, int> length;
+    for (int r = 0; r < runs.size(); ++r) {
+        const int object = runs.at(r).object >= 0 && runs.at(r).object < r ? objects.at(runs.at(r).object).first : r;
+        objects.append(qMakePair(object, length.value(object)));
+        length[object] += runs.at(r).text.size();
+    }
+    return objects;
+}
 
 QList<QSharedPointer<OfdGraphicsTextInfo> > placedBoxes(const QList<Placed>& runs)
 {
     QList<QSharedPointer<OfdGraphicsTextInfo> > boxes;
+    const QVector<QPair<int, int> > objects = objectsOf(runs);
     for (int r = 0; r < runs.size(); ++r) {
         const Placed& run = runs.at(r);
         QTransform turn;
@@ -132,7 +150,7 @@ QList<QSharedPointer<OfdGraphicsTextInfo> > placedBoxes(const QList<Placed>& run
             one->text = run.text.mid(i, 1);
             one->sceneRect = frame.mapRect(QRectF(0, -1.1 * run.size, advance, 1.4 * run.size));
             one->rect = one->sceneRect;
-            one->index = i;
+            one->index = objects.at(r).second + i;
             one->placement.origin = origin;
             one->placement.direction = along;
             one->placement.advance = advance;
@@ -148,6 +166,7 @@ QString placedCopy(const QList<Placed>& runs)
 {
     static const char items[64] = {};
     const QList<QSharedPointer<OfdGraphicsTextInfo> > boxes = placedBoxes(runs);
+    const QVector<QPair<int, int> > objects = objectsOf(runs);
     TextCopyManage copy;
     int k = 0;
     for (int r = 0; r < runs.size(); ++r) {
@@ -156,7 +175,7 @@ QString placedCopy(const QList<Placed>& runs)
             QSharedPointer<TextPositionInfo> info(new TextPositionInfo);
             info->character = box.text.at(0);
             info->rect = box.sceneRect;
-            info->item = &items[r % 64];
+            info->item = &items[objects.at(r).first % 64];
             info->index = box.index;
             info->placement = box.placement;
             copy.AddText(info);
@@ -736,7 +755,8 @@ void TestTextLines::copyTextReadsAsThePageSetsIt_data()
                        QStringLiteral("黄浦区"), QStringLiteral("172 Ⅷ-59 永青假发制作技艺 黄浦区"), QStringLiteral("—4—")}
                .join(QStringLiteral("\r\n"));
     // A receipt's labels spread over their cells, their last letters one
-    // under the other: one object spaced out, or an object per letter.
+    // under the other: one object spaced out, or an object per letter; each
+    // reads as the word it is.
     QTest::newRow("labels spaced out over their cells")
         << QList<Placed>{{QStringLiteral("交易回单"), 100, 10, 14, 14},
                          {QStringLiteral("交易类型"), 0, 40, 10, 16},
@@ -751,8 +771,8 @@ void TestTextLines::copyTextReadsAsThePageSetsIt_data()
                          {QStringLiteral("2022062113001618802"), 80, 129, 10, 5},
                          {QStringLiteral("受理日期"), 0, 160, 10, 16},
                          {QStringLiteral("2022-06-21"), 80, 159, 10, 5}}
-        << QStringList{QStringLiteral("交易回单"), QStringLiteral("交易类型 付款"), QStringLiteral("摘 要"),
-                       QStringLiteral("E71P国网河北招标公司北京到"), QStringLiteral("货款"), QStringLiteral("备 注"),
+        << QStringList{QStringLiteral("交易回单"), QStringLiteral("交易类型 付款"), QStringLiteral("摘要"),
+                       QStringLiteral("E71P国网河北招标公司北京到"), QStringLiteral("货款"), QStringLiteral("备注"),
                        QStringLiteral("检验码 2022062113001618802"), QStringLiteral("受理日期 2022-06-21")}
                .join(QStringLiteral("\r\n"));
     // A title over a table whose header has cells of two lines, whose
@@ -952,6 +972,267 @@ void TestTextLines::copyTextReadsAsThePageSetsIt_data()
                          {QStringLiteral("以及"), 535.9, 80, 42.33, 42.33},
                          {QStringLiteral("下一行的文字"), 0, 140, 42.33, 42.33}}
         << QStringLiteral("基于内容的图像检索\r\n检索系统[10]、美国的系统[11]以及\r\n下一行的文字");
+    // A form whose labels the page's template draws after the values, in a
+    // larger size, level with their values within a line but off their
+    // baselines: each row reads label then value, and a label level with
+    // the first of its value's two lines reads with that line.
+    QTest::newRow("a form's labels level with their values, off their baselines")
+        << QList<Placed>{{QStringLiteral("余额对账流程户"), 165, 160.93, 12, 12},
+                         {QStringLiteral("北京海淀支行"), 165, 227.89, 12, 12},
+                         {QStringLiteral("中国建设银行北京新华支行"), 535, 228.89, 12, 12},
+                         {QStringLiteral("CNY"), 176, 258.36, 12, 6},
+                         {QStringLiteral("100.00"), 204, 258.36, 12, 6},
+                         {QStringLiteral("人民币"), 167, 279.35, 12, 12},
+                         {QStringLiteral("壹佰元整"), 204, 279.85, 12, 12},
+                         {QStringLiteral("建行落地，折扣1"), 166, 301.32, 12, 12},
+                         {QStringLiteral("6411900001"), 166, 313.3, 12, 6},
+                         {QStringLiteral("户名"), 113, 161.35, 13.93, 13.92},
+                         {QStringLiteral("行名"), 113, 224.07, 13.93, 13.92},
+                         {QStringLiteral("行名"), 481.9, 224.07, 13.93, 13.92},
+                         {QStringLiteral("金额"), 82.7, 255.43, 13.93, 13.92},
+                         {QStringLiteral("金额大写"), 68.6, 279.27, 13.93, 13.92},
+                         {QStringLiteral("用途"), 82.7, 307.27, 13.93, 13.92}}
+        << QStringList{QStringLiteral("户名 余额对账流程户"), QStringLiteral("行名 北京海淀支行 行名 中国建设银行北京新华支行"),
+                       QStringLiteral("金额 CNY 100.00"), QStringLiteral("金额大写 人民币壹佰元整"),
+                       QStringLiteral("用途 建行落地，折扣1"), QStringLiteral("6411900001")}
+               .join(QStringLiteral("\r\n"));
+    // A framed receipt's rows beside two labels set upright in the right
+    // margin, each in brackets turned upright, a character per object:
+    // the rows in order, each label a line of its own.
+    QTest::newRow("upright labels in brackets in a table's margin")
+        << QList<Placed>{{QStringLiteral("凭证种类"), 49, 167.65, 13.35, 13.35},
+                         {QStringLiteral("电子转账凭证"), 122.3, 167.65, 13.35, 13.35},
+                         {QStringLiteral("凭证号码"), 390, 167.65, 13.35, 13.35},
+                         {QStringLiteral("521470357435"), 463.3, 167.65, 13.35, 6.68},
+                         {QStringLiteral("结算方式"), 49, 186, 13.35, 13.35},
+                         {QStringLiteral("汇划"), 122.3, 186, 13.35, 13.35},
+                         {QStringLiteral("用途"), 396.7, 186, 13.35, 13.35},
+                         {QStringLiteral("2605110474财务处报出租车费"), 462.3, 184.9, 10.65, 5.33},
+                         {QStringLiteral("支付凭证号: 202652140045902710"), 34.3, 204.35, 13.35, 13.35},
+                         {QStringLiteral("打印柜员：Z1WLPT01"), 375.3, 204.35, 13.35, 13.35},
+                         {QStringLiteral("预算单位: 12100000400018162G"), 34.3, 219.7, 13.35, 13.35},
+                         {QStringLiteral("打印机构：中国建设银行"), 375.3, 219.7, 13.35, 13.35},
+                         {QStringLiteral("资金性质: 111一般公共预算资金"), 34.3, 235.05, 13.35, 13.35},
+                         {QStringLiteral("打印卡号："), 375.3, 235.05, 13.35, 13.35},
+                         {QStringLiteral("预算科目: 2050205高等教育"), 34.3, 250.4, 13.35, 13.35},
+                         {QStringLiteral("︵"), 720.5, 121.55, 13.35, 13.35},
+                         {QStringLiteral("借"), 720.5, 134.9, 13.35, 13.35},
+                         {QStringLiteral("方"), 720.5, 148.25, 13.35, 13.35},
+                         {QStringLiteral("回"), 720.5, 161.6, 13.35, 13.35},
+                         {QStringLiteral("单"), 720.5, 174.95, 13.35, 13.35},
+                         {QStringLiteral("︶"), 720.5, 188.3, 13.35, 13.35},
+                         {QStringLiteral("︵"), 720.5, 201.65, 13.35, 13.35},
+                         {QStringLiteral("付"), 720.5, 215, 13.35, 13.35},
+                         {QStringLiteral("款"), 720.5, 228.35, 13.35, 13.35},
+                         {QStringLiteral("人"), 720.5, 241.7, 13.35, 13.35},
+                         {QStringLiteral("回"), 720.5, 255.05, 13.35, 13.35},
+                         {QStringLiteral("单"), 720.5, 268.4, 13.35, 13.35},
+                         {QStringLiteral("︶"), 720.5, 281.75, 13.35, 13.35}}
+        << QStringList{QStringLiteral("凭证种类 电子转账凭证 凭证号码 521470357435"),
+                       QStringLiteral("结算方式 汇划 用途 2605110474财务处报出租车费"),
+                       QStringLiteral("支付凭证号: 202652140045902710 打印柜员：Z1WLPT01"),
+                       QStringLiteral("预算单位: 12100000400018162G 打印机构：中国建设银行"),
+                       QStringLiteral("资金性质: 111一般公共预算资金 打印卡号："), QStringLiteral("预算科目: 2050205高等教育"),
+                       QStringLiteral("︵借方回单︶"), QStringLiteral("︵付款人回单︶")}
+               .join(QStringLiteral("\r\n"));
+    // A statement whose rows have cells of two lines, their single cells
+    // centred on them: each row reads whole, its cells' second lines after
+    // it.
+    QTest::newRow("a statement's rows with wrapped cells")
+        << QList<Placed>{{QStringLiteral("202108157549660"), 691.7, 358.82, 12.02, 6.01},
+                         {QStringLiteral("024300000000001"), 691.7, 370.82, 12.02, 6.01},
+                         {QStringLiteral("转账业务"), 608.5, 364.72, 12.02, 12.02},
+                         {QStringLiteral("1234567890"), 540.5, 364.72, 12.02, 6.01},
+                         {QStringLiteral("OPQ公司"), 457.3, 364.72, 12.02, 6.01},
+                         {QStringLiteral("62XX000300030"), 370.4, 358.82, 12.02, 6.01},
+                         {QStringLiteral("003"), 370.4, 370.82, 12.02, 6.01},
+                         {QStringLiteral("95601.54"), 314.8, 364.72, 12.02, 6.01},
+                         {QStringLiteral("156.22"), 262.5, 364.72, 12.02, 6.01},
+                         {QStringLiteral("贷方"), 203.4, 364.72, 12.02, 12.02},
+                         {QStringLiteral("15:34:24"), 134.7, 364.72, 12.02, 6.01},
+                         {QStringLiteral("2021-08-15"), 60.7, 364.72, 12.02, 6.01},
+                         {QStringLiteral("2"), 34.8, 364.72, 12.02, 6.01},
+                         {QStringLiteral("202108039029660"), 691.7, 315.09, 12.02, 6.01},
+                         {QStringLiteral("024300000000001"), 691.7, 327.09, 12.02, 6.01},
+                         {QStringLiteral("转账业务"), 608.5, 320.99, 12.02, 12.02},
+                         {QStringLiteral("0987654321"), 540.5, 320.99, 12.02, 6.01},
+                         {QStringLiteral("DEF公司"), 457.3, 320.99, 12.02, 6.01},
+                         {QStringLiteral("62XX000200020"), 370.4, 315.09, 12.02, 6.01},
+                         {QStringLiteral("002"), 370.4, 327.09, 12.02, 6.01},
+                         {QStringLiteral("95445.32"), 314.8, 320.99, 12.02, 6.01},
+                         {QStringLiteral("15177.33"), 250.5, 320.99, 12.02, 6.01},
+                         {QStringLiteral("借方"), 203.4, 320.99, 12.02, 12.02},
+                         {QStringLiteral("08:34:23"), 134.7, 320.99, 12.02, 6.01},
+                         {QStringLiteral("2021-08-03"), 60.7, 320.99, 12.02, 6.01},
+                         {QStringLiteral("1"), 34.8, 320.99, 12.02, 6.01},
+                         {QStringLiteral("流水号"), 734.9, 284.01, 12.02, 12.02},
+                         {QStringLiteral("摘要"), 634.3, 284.01, 12.02, 12.02},
+                         {QStringLiteral("凭证号"), 552.7, 284.01, 12.02, 12.02},
+                         {QStringLiteral("对方名称"), 471.1, 284.01, 12.02, 12.02},
+                         {QStringLiteral("对方账号"), 392, 284.01, 12.02, 12.02},
+                         {QStringLiteral("账号余额"), 322, 284.01, 12.02, 12.02},
+                         {QStringLiteral("交易金额"), 256, 284.01, 12.02, 12.02},
+                         {QStringLiteral("借/贷"), 200.4, 284.01, 12.02, 12.02},
+                         {QStringLiteral("交易时间"), 134.7, 284.01, 12.02, 12.02},
+                         {QStringLiteral("交易日期"), 66.7, 284.01, 12.02, 12.02},
+                         {QStringLiteral("序号"), 25.8, 284.01, 12.02, 12.02}}
+        << QStringList{QStringLiteral("序号 交易日期 交易时间 借/贷 交易金额 账号余额 对方账号 对方名称 凭证号 摘要 流水号"),
+                       QStringLiteral("1 2021-08-03 08:34:23 借方 15177.33 95445.32 62XX000200020 DEF公司 0987654321 转账业务 202108039029660"),
+                       QStringLiteral("002 024300000000001"),
+                       QStringLiteral("2 2021-08-15 15:34:24 贷方 156.22 95601.54 62XX000300030 OPQ公司 1234567890 转账业务 202108157549660"),
+                       QStringLiteral("003 024300000000001")}
+               .join(QStringLiteral("\r\n"));
+    // A table under its title whose first column holds short keys, far from
+    // the column of their descriptions, some of which run on over lines:
+    // the title, the header, then the rows, each key first.
+    QTest::newRow("a titled table whose first column holds keys")
+        << QList<Placed>{{QStringLiteral("示），默认值为上述值的全部叠加"), 210, 321, 14, 14},
+                         {QStringLiteral("面）/annots（注释）/seals（签章）"), 210, 300, 14, 14},
+                         {QStringLiteral("layer"), 120, 300, 14, 3, 0, 0, 3.11},
+                         {QStringLiteral("导出内容的图层，可取值为"), 210, 279, 14, 14},
+                         {QStringLiteral("图片的存放位置，不可省略。"), 210, 258, 14, 14},
+                         {QStringLiteral("dir"), 120, 258, 14, 7, 0, 0, 7.79},
+                         {QStringLiteral("图片的格式，可取值为"), 210, 237, 14, 14},
+                         {QStringLiteral("format"), 120, 237, 14, 7, 0, 0, 3.89},
+                         {QStringLiteral("图片的分辨率，可取值为"), 210, 216, 14, 14},
+                         {QStringLiteral("dpi"), 120, 216, 14, 7, 0, 0, 7.79},
+                         {QStringLiteral("备注"), 618, 195, 14, 14},
+                         {QStringLiteral("具体要求"), 364, 195, 14, 14},
+                         {QStringLiteral("操作符参数"), 123, 195, 14, 14},
+                         {QStringLiteral("导出命令的参数"), 365, 174, 13, 13},
+                         {QStringLiteral("表3"), 335, 174, 13, 17, 0, 0, 7.24}}
+        << QStringList{QStringLiteral("表3 导出命令的参数"), QStringLiteral("操作符参数 具体要求 备注"),
+                       QStringLiteral("dpi 图片的分辨率，可取值为"), QStringLiteral("format 图片的格式，可取值为"),
+                       QStringLiteral("dir 图片的存放位置，不可省略。"), QStringLiteral("导出内容的图层，可取值为"),
+                       QStringLiteral("layer 面）/annots（注释）/seals（签章）"), QStringLiteral("示），默认值为上述值的全部叠加")}
+               .join(QStringLiteral("\r\n"));
+    // An invoice's totals: labels down the left, the amounts far right on
+    // two of their rows, the date below: the totals read on their rows.
+    QTest::newRow("totals far from their labels")
+        << QList<Placed>{{QStringLiteral("2020年03月27日"), 619.8, 1062.54, 12.02, 6.01, 0, 0, 6.71},
+                         {QStringLiteral("¥600.00"), 730.8, 1008.87, 12.02, 6.01, 0, 0, 6.61},
+                         {QStringLiteral("¥10000.00"), 563.9, 1008.87, 12.02, 6.01, 0, 0, 6.61},
+                         {QStringLiteral("¥132.00"), 730.8, 955.96, 12.02, 6.01, 0, 0, 6.61},
+                         {QStringLiteral("¥2200.00"), 569.9, 955.96, 12.02, 6.01, 0, 0, 6.61},
+                         {QStringLiteral("备注"), 22.7, 1036.47, 12, 12},
+                         {QStringLiteral("折扣"), 22.7, 981.67, 12, 12},
+                         {QStringLiteral("总计"), 22.7, 1008.13, 12, 12},
+                         {QStringLiteral("小计"), 22.7, 955.22, 12, 12},
+                         {QStringLiteral("开票日期："), 557.5, 1062.93, 12, 12}}
+        << QStringList{QStringLiteral("小计 ¥2200.00 ¥132.00"), QStringLiteral("折扣"),
+                       QStringLiteral("总计 ¥10000.00 ¥600.00"), QStringLiteral("备注"),
+                       QStringLiteral("开票日期：2020年03月27日")}
+               .join(QStringLiteral("\r\n"));
+    // A buyer's block and a block of cipher lines beside it, their labels
+    // set upright, above a goods table whose header's cells stand apart,
+    // two of them a narrow gap apart below the band between the blocks:
+    // the header reads whole after both blocks.
+    QTest::newRow("a table's header under two blocks")
+        << QList<Placed>{{QStringLiteral("中国工商银行股份有限公司贵阳省政府支行 "), 136.06, 189.82},
+                         {QStringLiteral("2402012219200041549"), 331.06, 189.82, 10, 5, 0, 0, 5.58, 0},
+                         {QStringLiteral("贵州省黔南布依族苗族自治州都匀市龙山大道伯爵国际花园"), 136.06, 164.03},
+                         {QStringLiteral("13"), 396.06, 164.03, 10, 5, 0, 0, 5.57, 2},
+                         {QStringLiteral("栋"), 406.06, 164.03, 10, 10, 0, 0, 10, 2},
+                         {QStringLiteral("1"), 416.06, 164.03, 10, 5, 0, 0, 4.71, 2},
+                         {QStringLiteral("层"), 421.06, 164.03, 10, 10, 0, 0, 10, 2},
+                         {QStringLiteral("1"), 431.06, 164.03, 10, 5, 0, 0, 4.71, 2},
+                         {QStringLiteral("号"), 436.06, 164.03, 10, 10, 0, 0, 10, 2},
+                         {QStringLiteral(" 13908546986"), 136.06, 174.03, 10, 5, 0, 0, 5.58, 2},
+                         {QStringLiteral("007136</-512<*7/2<-847-+<06+"), 491.31, 134.76, 16, 9.45, 0, 0, 9.6},
+                         {QStringLiteral("8+>2-6*76<3<<729<79>71498+-*"), 491.31, 151.77, 16, 9.45, 0, 0, 9.6, 10},
+                         {QStringLiteral("<+/>*+2240<4953<072768-7747*"), 491.31, 168.78, 16, 9.45, 0, 0, 9.6, 10},
+                         {QStringLiteral("-0/107+<0>+26601>9<31+*7/2--"), 491.31, 185.78, 16, 9.45, 0, 0, 9.6, 10},
+                         {QStringLiteral("税额"), 699.3, 210.65, 12, 26.34, 0, 0, 12},
+                         {QStringLiteral("税率"), 630.1, 210.65, 12, 12},
+                         {QStringLiteral("金额"), 547, 210.65, 12, 25.32, 0, 0, 12},
+                         {QStringLiteral("单价"), 455.5, 210.65, 12, 20.03, 0, 0, 12},
+                         {QStringLiteral("数量"), 375.4, 210.65, 12, 23.81, 0, 0, 12},
+                         {QStringLiteral("单位"), 323.2, 210.65, 12, 12},
+                         {QStringLiteral("规格型号"), 242, 210.65, 12, 12},
+                         {QStringLiteral("项目名称"), 94.6, 210.65, 12, 12},
+                         {QStringLiteral("密码区"), 454.94, 134.74, 12, 0, 0, 24, 12}}
+        << QStringList{QStringLiteral("贵州省黔南布依族苗族自治州都匀市龙山大道伯爵国际花园13栋1层1号"), QStringLiteral(" 13908546986"),
+                       QStringLiteral("中国工商银行股份有限公司贵阳省政府支行 2402012219200041549"), QStringLiteral("密码区"),
+                       QStringLiteral("007136</-512<*7/2<-847-+<06+"),
+                       QStringLiteral("8+>2-6*76<3<<729<79>71498+-*"),
+                       QStringLiteral("<+/>*+2240<4953<072768-7747*"),
+                       QStringLiteral("-0/107+<0>+26601>9<31+*7/2--"), QStringLiteral("项目名称 规格型号 单位 数量 单价 金额 税率 税额")}
+               .join(QStringLiteral("\r\n"));
+    // A test page's rulers: one along the top, one down the left side, and
+    // texts set level with two of its marks: the top ruler reads whole,
+    // no text joined to a mark.
+    QTest::newRow("a ruler along the top over one down the side")
+        << QList<Placed>{{QStringLiteral("正常"), 75.6, 453.54, 18.9, 18, 0, 0, 18.9},
+                         {QStringLiteral("字体平移 X10 Y15"), 491.3, 245.67, 18.9, 18, 0, 0, 18.9},
+                         {QStringLiteral("字体旋转"), 75.6, 188.98, 15.12, 15, 0, 0, 15.12},
+                         {QStringLiteral("120"), 18.9, 457.32, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("110"), 18.9, 419.52, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("100"), 18.9, 381.73, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("90"), 18.9, 343.94, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("80"), 18.9, 306.14, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("70"), 18.9, 268.34, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("60"), 18.9, 230.55, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("50"), 18.9, 192.76, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("40"), 18.9, 154.96, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("30"), 18.9, 117.17, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("20"), 18.9, 79.37, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("10"), 18.9, 41.58, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("0"), 18.9, 3.78, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("210"), 793.7, 15.12, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("200"), 755.9, 15.12, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("190"), 718.1, 15.12, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("180"), 680.3, 15.12, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("170"), 642.5, 15.12, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("160"), 604.7, 15.12, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("150"), 566.9, 15.12, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("140"), 529.1, 15.12, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("130"), 491.3, 15.12, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("120"), 453.5, 15.12, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("110"), 415.7, 15.12, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("100"), 378, 15.12, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("90"), 340.2, 15.12, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("80"), 302.4, 15.12, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("70"), 264.6, 15.12, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("60"), 226.8, 15.12, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("50"), 189, 15.12, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("40"), 151.2, 15.12, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("30"), 113.4, 15.12, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("20"), 75.6, 15.12, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("10"), 37.8, 15.12, 13.98, 7, 0, 0, 7.8},
+                         {QStringLiteral("0"), 0, 15.12, 13.98, 7, 0, 0, 7.8}}
+        << QStringList{QStringLiteral("0"),
+                       QStringLiteral("0 10 20 30 40 50 60 70 80 90 100 110 120 130 140 150 160 170 180 190 200 210"),
+                       QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("40"),
+                       QStringLiteral("50"), QStringLiteral("60"), QStringLiteral("70"), QStringLiteral("80"),
+                       QStringLiteral("90"), QStringLiteral("100"), QStringLiteral("110"), QStringLiteral("120"),
+                       QStringLiteral("字体旋转"), QStringLiteral("正常"), QStringLiteral("字体平移 X10 Y15")}
+               .join(QStringLiteral("\r\n"));
+    // A table of contents whose chapter numbers stand a little off their
+    // titles' baselines, each chapter's sections under its title: each
+    // number reads with its title, in its place.
+    QTest::newRow("a table of contents' chapter numbers off their titles' baselines")
+        << QList<Placed>{{QStringLiteral("3"), 135, 104, 16, 8, 0, 0, 8.9},
+                         {QStringLiteral("命令行要求"), 157, 100, 15, 15},
+                         {QStringLiteral("……………………………4"), 240, 100, 15, 15},
+                         {QStringLiteral("3.1 打开……………………4"), 157, 130, 15, 8},
+                         {QStringLiteral("3.2 打开并另存为……5"), 157, 160, 15, 8},
+                         {QStringLiteral("3.3 打开并导出图片……5"), 157, 190, 15, 8},
+                         {QStringLiteral("3.4 打开并导出文本……6"), 157, 220, 15, 8},
+                         {QStringLiteral("4"), 135, 254, 16, 8, 0, 0, 8.9},
+                         {QStringLiteral("常用快捷键"), 157, 250, 15, 15},
+                         {QStringLiteral("……………………………16"), 240, 250, 15, 15},
+                         {QStringLiteral("4.1 文件功能…………16"), 157, 280, 15, 8},
+                         {QStringLiteral("4.2 编辑功能…………17"), 157, 310, 15, 8},
+                         {QStringLiteral("5"), 135, 344, 16, 8, 0, 0, 8.9},
+                         {QStringLiteral("附录"), 157, 340, 15, 15},
+                         {QStringLiteral("……………………………18"), 240, 340, 15, 15},
+                         {QStringLiteral("5.1 术语…………18"), 157, 370, 15, 8}}
+        << QStringList{QStringLiteral("3 命令行要求 ……………………………4"), QStringLiteral("3.1 打开……………………4"),
+                       QStringLiteral("3.2 打开并另存为……5"), QStringLiteral("3.3 打开并导出图片……5"),
+                       QStringLiteral("3.4 打开并导出文本……6"), QStringLiteral("4 常用快捷键 ……………………………16"),
+                       QStringLiteral("4.1 文件功能…………16"), QStringLiteral("4.2 编辑功能…………17"),
+                       QStringLiteral("5 附录 ……………………………18"), QStringLiteral("5.1 术语…………18")}
+               .join(QStringLiteral("\r\n"));
 }
 
 // Lines are built from where the page draws each character, after every
@@ -1122,6 +1403,17 @@ void TestTextLines::searchFindsWhatCopyingGives_data()
     QTest::newRow("no space where the words touch") << QStringLiteral("ro ad") << QStringList();
     QTest::newRow("a word printed twice, found once") << QStringLiteral("Shanghai")
                                                       << QStringList{QStringLiteral("Shanghai")};
+    // Labels spaced out, "校 验 码" and "金  额" by blanks of the file's own
+    // (no-break ones too), "交 易 类 型" an object per letter over its cell:
+    // found as the words they are; Latin letters a blank of the file's own
+    // apart are not one word.
+    QTest::newRow("letters a blank of the file's own apart") << QStringLiteral("校验码")
+                                                             << QStringList{QStringLiteral("校 验 码")};
+    QTest::newRow("letters no-break spaces apart") << QStringLiteral("金额")
+                                                   << QStringList{QStringLiteral("金\u00A0\u00A0额")};
+    QTest::newRow("letters spread over their cell") << QStringLiteral("交易类型")
+                                                    << QStringList{QStringLiteral("交易类型")};
+    QTest::newRow("Latin words a blank apart") << QStringLiteral("straighton") << QStringList();
 }
 
 // Search reads the page as copying does: the same order, the same
@@ -1134,7 +1426,10 @@ void TestTextLines::searchFindsWhatCopyingGives()
     const QList<Placed> runs = {{QStringLiteral("The"), 0, 20, 10, 6},        {QStringLiteral("road"), 20.5, 20, 10, 6},
                                 {QStringLiteral("was"), 47.5, 20, 10, 6},     {QStringLiteral("straight "), 0, 40, 10, 6},
                                 {QStringLiteral("on"), 56, 40, 10, 6},        {QStringLiteral("Shanghai"), 0, 60, 10, 6},
-                                {QStringLiteral("Shanghai"), 0.4, 60, 10, 6}};
+                                {QStringLiteral("Shanghai"), 0.4, 60, 10, 6},  {QStringLiteral("校 验 码"), 0, 80},
+                                {QStringLiteral("金\u00A0\u00A0额"), 0, 100},     {QStringLiteral("交"), 0, 120},
+                                {QStringLiteral("易"), 30, 120},              {QStringLiteral("类"), 60, 120},
+                                {QStringLiteral("型"), 90, 120}};
     OfdTextSearchManage search;
     QList<QSharedPointer<OfdGraphicsTextInfo> > boxes = placedBoxes(runs);
     search.AddTextInfo(boxes);
