@@ -40,13 +40,22 @@ void OfdSignatureReferenceManage::ParseXml(const QSharedPointer<XmlNode>& node)
 {
     checkMethod = node->GetAttr(OfdXmlName::CheckMethod);
     references.clear();
+    const QSharedPointer<OfdFileManageBase> document = fileManage.toStrongRef();
+    const QSharedPointer<OfdFileReader> reader = document ? document->GetFileReader() : QSharedPointer<OfdFileReader>();
     for (const QSharedPointer<XmlNode>& child : node->GetChildren()) {
         if (child->GetName() != OfdXmlName::Reference)
             continue;
         QSharedPointer<OfdSignatureReference> reference =
             QSharedPointer<OfdSignatureReference>::create();
         const QString fileRef = child->GetAttr(OfdXmlName::FileRef);
-        reference->filePath = xmlSignature ? xmlSignature->GetOfdFullPath(fileRef) : fileRef;
+        // The entry as the signing named it, blanks at the end of its name
+        // included.
+        if (!xmlSignature)
+            reference->filePath = fileRef;
+        else if (reader)
+            reference->filePath = reader->ReferencedPath(xmlSignature->GetCurrentFilePath(), fileRef);
+        else
+            reference->filePath = xmlSignature->GetOfdFullPath(fileRef);
         const QSharedPointer<XmlNode> value = child->GetChildByName(OfdXmlName::CheckValue);
         if (value)
             reference->expectedDigest = value->GetText();

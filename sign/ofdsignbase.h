@@ -103,6 +103,9 @@ public:
     virtual int Verify(QSharedPointer<VerifyInfoInput> input) = 0;
     // Why the last call failed, for the user; empty when the signer cannot say.
     virtual QString GetErrorText() const { return QString(); }
+    // Its signed values verify: false for a signer that only shows how
+    // signing goes, whose values cover nothing.
+    virtual bool SignsVerifiably() const { return true; }
 };
 
 // Chooses the signer from the seal configuration file "SealConfig.txt" (also

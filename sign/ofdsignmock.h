@@ -19,6 +19,7 @@ public:
     int Sign(QSharedPointer<SignInfoInput> input, QByteArray& signedValue) override;
     int Verify(QSharedPointer<VerifyInfoInput> input) override;
     QString GetErrorText() const override { return errorText; }
+    bool SignsVerifiably() const override { return false; }
 
     static QSharedPointer<OES_SealInfoGroup> CreateMockSeal();
 

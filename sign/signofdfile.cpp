@@ -436,7 +436,7 @@ QSet<OfdFileInfoDetail*> SignOfdFile::CoveredFiles() const
         if (!references)
             continue;
         for (const QSharedPointer<XmlNode>& reference : references->GetAllChildByName(QStringLiteral("Reference"))) {
-            const QString path = OfdPathHelper::GetOfdFullPath(file->path, reference->GetAttr(QStringLiteral("FileRef")));
+            const QString path = fileReader->ReferencedPath(file->path, reference->GetAttr(QStringLiteral("FileRef")));
             if (OfdFileInfoDetail* const entry = entryRecords.value(fileReader->EntryName(path)).data())
                 covered.insert(entry);
         }
@@ -538,6 +538,7 @@ int SignOfdFile::CreateSignedValueData(const QSharedPointer<SignInfoInput>& inpu
 int SignOfdFile::SignFile()
 {
     errorText.clear();
+    newSignaturePart.clear();
     if (signer.isNull() || fileReader.isNull())
         return Fail(SignStatus_BadPackage, QStringLiteral("签章失败！"));
     OfdFileParseManage inventory;
@@ -562,6 +563,15 @@ int SignOfdFile::SignFile()
             qCDebug(lcSign) << "not carried into the signed copy:" << entry;
             continue;
         }
+        // An entry the archive holds twice goes into the copy once, as the
+        // reader reads it: where the copies differ, which one the document
+        // means is not known, and neither is signed.
+        if (entryRecords.contains(entry)) {
+            qCDebug(lcSign) << "stored twice, carried once:" << entry;
+            continue;
+        }
+        if (fileReader->IsStoredTwice(entry) && !fileReader->StoredCopiesAgree(entry))
+            return Fail(SignStatus_BadPackage, QStringLiteral("签章失败！文件中的%1出现了多次，内容各不相同。").arg(entry));
         // What the reader cannot show is not signed unseen.
         if (file->refused) {
             if (file->fileType == OfdFileDataType_PageContent)
@@ -666,6 +676,7 @@ int SignOfdFile::SignFile()
     AddFile(signedValuePath, OfdFileDataType_SignedValue, value);
     // The list keeps the last ID handed out, the stamps' included.
     WriteSignatureList();
+    newSignaturePart = signaturePath;
     return SignStatus_OK;
 }
 

@@ -25,7 +25,8 @@ class XmlNode;
 // Every other file goes on with the bytes the package holds, as the saves
 // carry them: a file whose bytes are not what the archive says it holds
 // (damaged, or sizes its records disagree on) refuses the signing, as no
-// signature may cover it; one named with "\" goes under the path it means;
+// signature may cover it, and so does a name the archive holds twice with
+// other bytes (twice with the same bytes, it goes on once); one named with "\" goes under the path it means;
 // a file a version names that the signing rewrites (OFD.xml, the list)
 // goes on as it was under a new name, which the version's part then names,
 // unless an earlier signature covers that part: it stays as it is, and the
@@ -51,6 +52,8 @@ public:
     QByteArray GetSignedOfdFile() const;
     // Empty for a cancelled PIN, which needs no message.
     QString GetErrorText() const { return errorText; }
+    // The new signature part's package path, once SignFile succeeded.
+    QString GetSignaturePath() const { return newSignaturePart; }
 
     // The steps of SignFile.
     QSharedPointer<OfdFileInfoDetail> GetOfdFile(EN_OfdFileDataType type) const;
@@ -121,6 +124,7 @@ private:
     QString providerVersion;
     QString providerName;
     QString errorText;
+    QString newSignaturePart;
 };
 
 // SM3 of the bytes: raw, and in Base64.

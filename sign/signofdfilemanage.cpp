@@ -1,6 +1,7 @@
 #include "sign/signofdfilemanage.h"
 
 #include "common/logcategories.h"
+#include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdnamedparts.h"
 #include "ofd/model/ofdparam.h"
@@ -8,6 +9,8 @@
 #include "ofd/model/xmlnode.h"
 #include "sign/ofdfileparsemanage.h"
 #include "sign/ofdsignbase.h"
+#include "sign/ofdsignaturereference.h"
+#include "sign/ofdxmlsignature.h"
 #include "sign/samesealgroup.h"
 #include "sign/signofdfile.h"
 
@@ -77,8 +80,7 @@ int SignOfdFileManage::OtherSignaturesOverRoot(const QSharedPointer<OfdFileReade
             if (references.isNull())
                 continue;
             for (const QSharedPointer<XmlNode>& reference : references->GetAllChildByName(QStringLiteral("Reference"))) {
-                const QString file =
-                    OfdPathHelper::GetOfdFullPath(path, reference->GetAttr(QStringLiteral("FileRef")).trimmed());
+                const QString file = reader->ReferencedPath(path, reference->GetAttr(QStringLiteral("FileRef")));
                 if (IsOfdFilePathEqual(file, OfdParam::File_OfdRoot)) {
                     ++count;
                     break;
@@ -108,6 +110,7 @@ int SignOfdFileManage::SetSignInfo(QList<QSharedPointer<OES_SealConfig> > config
     const QList<QSharedPointer<SameSealGroup> > groups = ClassifySeal(configs);
     QSharedPointer<OfdFileReader> input = reader;
     QByteArray signedPackage;
+    QStringList newParts;
     for (const QSharedPointer<SameSealGroup>& group : groups) {
         if (!signedPackage.isEmpty()) {
             input = QSharedPointer<OfdFileReader>::create();
@@ -131,11 +134,62 @@ int SignOfdFileManage::SetSignInfo(QList<QSharedPointer<OES_SealConfig> > config
             errorText = QStringLiteral("签章失败！无法生成签章后的文件。");
             return SignStatus_WriteFailed;
         }
+        newParts << file.GetSignaturePath();
     }
     if (signedPackage.isEmpty()) {
         errorText = QStringLiteral("签章失败！");
         return SignStatus_BadPackage;
     }
+    // A copy whose own new signatures fail is no signed copy.
+    if (!NewSignaturesHold(signedPackage, newParts))
+        return SignStatus_WriteFailed;
     result = signedPackage;
     return SignStatus_OK;
+}
+
+bool SignOfdFileManage::NewSignaturesHold(const QByteArray& package, const QStringList& parts)
+{
+    // Read back as the verify command reads it.
+    auto copy = QSharedPointer<OfdFileReader>::create();
+    bool parsed = false;
+    const QSharedPointer<OfdFileManage> document =
+        copy->Open(package) ? OfdFileManage::OpenDocument(copy, 0, &parsed) : QSharedPointer<OfdFileManage>();
+    const QSharedPointer<OfdXmlSignatureManage> list =
+        parsed ? OfdXmlSignatureManage::Of(document) : QSharedPointer<OfdXmlSignatureManage>();
+    QList<QSharedPointer<OfdXmlSignature> > signatures;
+    if (list)
+        list->GetAllSignature(signatures);
+    for (const QString& part : parts) {
+        QSharedPointer<OfdXmlSignature> signature;
+        for (const QSharedPointer<OfdXmlSignature>& each : qAsConst(signatures)) {
+            if (each->GetCurrentFilePath() == part)
+                signature = each;
+        }
+        if (!signature) {
+            qCWarning(lcSign) << "the signed copy does not list its new signature" << part;
+            errorText = QStringLiteral("签章失败！签章后的文件中没有新的签章。");
+            return false;
+        }
+        // What the engine wrote (the files it names and their digests) must
+        // hold whoever signs; the signed value and the seal only where the
+        // signer's values are meant to verify. A check that cannot be made
+        // here (no SM2 library) refuses nothing.
+        const QSharedPointer<OfdSignatureCheckInfo> info = signature->GetCheckInfo();
+        const bool holds = signer->SignsVerifiably() ? info->outcome != SignCheck_Failed
+                                                     : info->references == SignCheck_OK;
+        if (!holds) {
+            qCWarning(lcSign) << "a new signature of the signed copy fails:" << part << "references"
+                              << SignCheckStateText(info->references) << "signed value"
+                              << SignCheckStateText(info->signedValue) << "seal" << SignCheckStateText(info->seal.state);
+            QStringList why = signer->SignsVerifiably() ? info->failed : QStringList();
+            const QSharedPointer<OfdSignatureReferenceManage> references = signature->GetReferences();
+            for (int i = 0; why.isEmpty() && references && i < references->GetReferences().size(); ++i) {
+                if (references->GetReferences().at(i)->state != OfdSignatureReference::DigestMatches)
+                    why << references->GetReferences().at(i)->filePath;
+            }
+            errorText = QStringLiteral("签章失败！签章后的文件中新的签章无法通过验证：%1").arg(why.join(QStringLiteral("；")));
+            return false;
+        }
+    }
+    return true;
 }

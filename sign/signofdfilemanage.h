@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -19,8 +20,9 @@ class SameSealGroup;
 // one seal become one signature; several seals become several signatures,
 // each made on the package the previous one produced, so later signatures
 // cover the earlier ones. The run stops at the first failure and then
-// gives nothing: a package is signed wholly or not at all. Nothing touches
-// the file on disk.
+// gives nothing: a package is signed wholly or not at all, and only when
+// each new signature verifies in the signed package. Nothing touches the
+// file on disk.
 class SignOfdFileManage
 {
 public:
@@ -53,6 +55,11 @@ public:
     static QList<QSharedPointer<SameSealGroup> > ClassifySeal(const QList<QSharedPointer<OES_SealConfig> >& configs);
 
 private:
+    // Every new signature (by its part's path) of the signed package
+    // verifies there as the verify command would find it; false, with the
+    // reason, when one does not.
+    bool NewSignaturesHold(const QByteArray& package, const QStringList& parts);
+
     static Engine engine;
 
     QSharedPointer<OfdSignBase> signer;

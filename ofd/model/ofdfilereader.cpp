@@ -211,6 +211,7 @@ bool OfdFileReader::OpenFromIo(QIODevice* device)
     fileList.clear();
     entries.clear();
     entryIndex.clear();
+    repeatedNames.clear();
     foldedIndex.clear();
     foldedIndexMade = false;
     entryCache.clear();
@@ -266,6 +267,8 @@ void OfdFileReader::GetAllZipInfo()
                 entry.headerOffset = entry.dataOffset - 30 - qint64(info.size_filename) - localExtra;
             unzCloseCurrentFile(handle);
         }
+        if (entryIndex.contains(name))
+            repeatedNames.insert(name);
         entryIndex.insert(name, fileList.size());
         fileList.append(name);
         entries.append(entry);
@@ -740,8 +743,30 @@ qint64 OfdFileReader::GetEntrySize(const QString& name) const
 
 bool OfdFileReader::IsEntryIntact(const QString& name, const QByteArray& bytes) const
 {
-    const int index = entryIndex.value(name, -1);
-    if (index < 0)
+    return IsIntactAt(entryIndex.value(name, -1), bytes);
+}
+
+bool OfdFileReader::StoredCopiesAgree(const QString& name)
+{
+    QByteArray first;
+    bool seen = false;
+    for (int i = 0; i < fileList.size(); ++i) {
+        if (fileList.at(i) != name)
+            continue;
+        bool refused = false;
+        const QByteArray bytes = ReadEntry(i, maxEntrySize, &refused);
+        if (refused || !IsIntactAt(i, bytes) || (seen && bytes != first))
+            return false;
+        if (!seen)
+            first = bytes;
+        seen = true;
+    }
+    return seen;
+}
+
+bool OfdFileReader::IsIntactAt(int index, const QByteArray& bytes) const
+{
+    if (index < 0 || index >= entries.size())
         return false;
     const EntryRecord& entry = entries[index];
     // A directory that declares other sizes than the local header (or its
@@ -799,6 +824,15 @@ QByteArray OfdFileReader::Lookup(const QString& path, qint64 limit, bool* refuse
 QString OfdFileReader::EntryName(const QString& path) const
 {
     return fileList.value(FindEntry(path));
+}
+
+QString OfdFileReader::ReferencedPath(const QString& partPath, const QString& written) const
+{
+    const QString path = OfdPathHelper::GetOfdFullPath(partPath, written);
+    if (written.size() == written.trimmed().size())
+        return path;
+    const QString exact = OfdPathHelper::GetOfdFullPathAsWritten(partPath, written);
+    return !exact.isEmpty() && FindEntry(exact) >= 0 ? exact : path;
 }
 
 int OfdFileReader::FindEntryIgnoringCase(const QString& path) const

@@ -124,6 +124,12 @@ public:
     // The stored name of the entry a lookup of path finds by the rules
     // above (without reading it); empty when none matches.
     QString EntryName(const QString& path) const;
+    // The package path a location written in the part at partPath names
+    // (a signature's FileRef, an attachment's FileLoc): blanks at its ends
+    // belong to the name where the package holds an entry of that name (a
+    // ZIP entry name may end in one, and a signature names it so), else
+    // they are layout (OfdPathHelper::GetOfdFullPath).
+    QString ReferencedPath(const QString& partPath, const QString& written) const;
     // One uncached lookup by every rule above; empty when nothing matches.
     QByteArray GetFileContentFromZip(const QString& path);
     // The same; refused says whether the entry was refused for its size.
@@ -154,6 +160,12 @@ public:
     // or none; a directory that calls an entry empty over data it does not
     // own makes the read empty.
     bool IsEntryIntact(const QString& name, const QByteArray& bytes) const;
+    // The archive stores more than one entry under exactly that name (or
+    // lists one twice in its directory).
+    bool IsStoredTwice(const QString& name) const { return repeatedNames.contains(name); }
+    // Every entry stored under exactly that name reads whole, intact, and
+    // as the same bytes as the others; false when there is none.
+    bool StoredCopiesAgree(const QString& name);
     // Takes the bytes of an entry a piece at a time; false stops the read.
     using Piece = std::function<bool(const char* data, qint64 size)>;
     // Hands the bytes of the entry a lookup of path finds (FindEntry) to
@@ -231,6 +243,8 @@ private:
     // that says) is what the central directory says: a directory that
     // declares other sizes than the data has is no record to copy.
     bool StoredSizesConfirmed(const EntryRecord& entry) const;
+    // IsEntryIntact for the entry at index.
+    bool IsIntactAt(int index, const QByteArray& bytes) const;
     bool ReadableInPieces(int index, QString* why) const;
     // An entry too large to cache (by its stored name and size).
     static bool IsUncachedEntry(const QString& name, qint64 size);
@@ -278,6 +292,8 @@ private:
     QVector<EntryRecord> entries;
     // Exact name to position; a name stored twice answers with the later entry.
     QHash<QString, int> entryIndex;
+    // The names stored more than once.
+    QSet<QString> repeatedNames;
     // Case-folded name without a leading "/" to position, -1 when several
     // names fold alike; made on the first lookup that needs it.
     mutable QHash<QString, int> foldedIndex;

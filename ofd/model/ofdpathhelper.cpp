@@ -63,8 +63,15 @@ QString OfdPathHelper::GetOfdFullPath(const QString& currentPath, const QString&
     // A location is an URI: white space around it is layout of the XML
     // ("<DocRoot>\n  Doc_0/Document.xml\n</DocRoot>"), not part of the
     // name; spaces inside it are.
-    const QString reference = written.trimmed();
-    if (IsStartWithRoot(reference))
+    return GetOfdFullPathAsWritten(currentPath, written.trimmed());
+}
+
+QString OfdPathHelper::GetOfdFullPathAsWritten(const QString& currentPath, const QString& reference)
+{
+    // Producers on Windows write locations from the root with "\" too
+    // ("\Doc_0\Attachs\a.txt"); the rest of such a name is found as the
+    // entries written with "\" are.
+    if (IsStartWithRoot(reference) || reference.startsWith(QLatin1Char('\\')))
         return ResolveDots(reference.mid(1));
     QString part = currentPath.trimmed();
     if (part.isEmpty())

@@ -5,7 +5,8 @@
 
 // Package paths: "/" is the only separator, comparison is case-sensitive and
 // a package path has no leading "/". A reference inside a part is either
-// package-absolute ("/Doc_0/Res/a.png") or relative to the part's folder
+// package-absolute ("/Doc_0/Res/a.png", or "\Doc_0\Res\a.png" as
+// producers on Windows write it) or relative to the part's folder
 // ("Res/a.png", "./Res/a.png", "../../Doc_0/Res/a.png"). Every "." and ".."
 // segment of a reference is resolved, wherever it stands; a reference that
 // climbs above the package root names nothing.
@@ -33,6 +34,10 @@ public:
     // package root. White space around either (XML layout around a
     // location) is not part of it.
     static QString GetOfdFullPath(const QString& currentPath, const QString& reference);
+    // The same with the reference's own blanks at its ends kept: a ZIP
+    // entry name may end in one, and a location in an attribute written
+    // for such an entry names it so.
+    static QString GetOfdFullPathAsWritten(const QString& currentPath, const QString& reference);
     // The same, with reference relative to baseLocation (itself relative to
     // the part) when baseLocation is not blank; null when either climbs
     // above the package root.

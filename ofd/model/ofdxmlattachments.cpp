@@ -2,6 +2,9 @@
 
 #include "common/logcategories.h"
 #include "common/qthelper.h"
+#include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdpathhelper.h"
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/model/xmlnodeparse.h"
@@ -16,8 +19,14 @@ OfdAttachmentInfo::~OfdAttachmentInfo() = default;
 bool OfdAttachmentInfo::PasrseXml(QSharedPointer<XmlNode>& node)
 {
     const QSharedPointer<XmlNode> loc = node->GetChildByName(OfdXmlName::FileLoc);
-    if (!loc.isNull() && owner != nullptr)
-        fileLoc = owner->GetOfdFullPath(loc->GetText());
+    if (!loc.isNull() && owner != nullptr) {
+        // The file as the package stores it, blanks at the end of its name
+        // included.
+        const QSharedPointer<OfdFileManageBase> document = owner->GetFileManage();
+        const QSharedPointer<OfdFileReader> reader = document ? document->GetFileReader() : QSharedPointer<OfdFileReader>();
+        fileLoc = reader ? reader->ReferencedPath(owner->GetCurrentFilePath(), loc->GetText())
+                         : owner->GetOfdFullPath(loc->GetText());
+    }
     attributes.append(node->GetAttrs());
     return true;
 }
@@ -29,7 +38,9 @@ bool OfdAttachmentInfo::IsFolderLoc() const
 
 QString OfdAttachmentInfo::GetShowName() const
 {
-    QString name = IsFolderLoc() ? QString() : QFileInfo(fileLoc).fileName();
+    // The location's last segment, separated by "/" or by "\" as producers
+    // on Windows write it.
+    QString name = IsFolderLoc() ? QString() : QFileInfo(OfdPathHelper::WithSlashes(fileLoc)).fileName();
     if (name.isEmpty())
         name = GetAttrValue(OfdXmlName::Name);
     if (name.isEmpty())

@@ -119,8 +119,14 @@ public:
     // the log; empty after a success.
     QString GetErrorText() const { return errorText; }
     QString GetErrorDetail() const { return errorDetail; }
-    // Set when pages of several sources were combined.
+    // Set when pages of several sources were combined, or attachments
+    // whose file the source lacks were left out; one line each.
     QString GetNoticeText() const { return noticeText; }
+    // One more line of it.
+    void AddNotice(const QString& text)
+    {
+        noticeText += (noticeText.isEmpty() ? QString() : QStringLiteral("\n")) + text;
+    }
 
     // Merge mode: pages and templates copied from other packages.
     int AddPage(const QSharedPointer<OfdPageInfoOfMerge>& page);

@@ -217,7 +217,8 @@ QString OfdCreatorRes::SafeFileName(const QString& name)
 {
     QString segment = name;
     segment.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    segment = segment.section(QLatin1Char('/'), -1);
+    // A new name has no blanks at its ends (a stored one may).
+    segment = segment.section(QLatin1Char('/'), -1).trimmed();
     QString clean;
     for (const QChar ch : qAsConst(segment)) {
         if (ch.unicode() >= 0x20 && ch != QLatin1Char(':') && ch.unicode() != 0x7F)

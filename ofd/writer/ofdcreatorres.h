@@ -71,7 +71,8 @@ public:
     // alone becomes "res".
     static QString CreateNewFileName(const QString& id, const QString& name);
     // The last segment of name as a file name of the package: "/", "\",
-    // ":" and control characters cannot get in; dots alone give "res".
+    // ":" and control characters cannot get in, nor blanks at its ends;
+    // dots alone give "res".
     static QString SafeFileName(const QString& name);
 
     // The part, then the media and profile files, then the font files.

@@ -45,7 +45,8 @@ public:
 // written and errorText says why (for the user), errorDetail where (for
 // the log). noticeText is set on success when something the user had could
 // only be carried in part (pages of several files: the outline, attachments,
-// custom tags and document information come from the first file).
+// custom tags and document information come from the first file; an
+// attachment whose file the source lacks is left out).
 class OfdMergeOutput
 {
 public:

@@ -270,7 +270,7 @@ void RivUruded::NameSignatureFiles(const QString& listPath, QSet<QString>& named
         if (!references)
             continue;
         for (const QSharedPointer<XmlNode>& reference : references->GetAllChildByName(QStringLiteral("Reference")))
-            name(OfdPathHelper::GetOfdFullPath(path, reference->GetAttr(QStringLiteral("FileRef")).trimmed()));
+            name(reader->ReferencedPath(path, reference->GetAttr(QStringLiteral("FileRef"))));
     }
 }
 
@@ -638,12 +638,16 @@ void RivUruded::CarryAttachments()
     const QString folder = DocumentFolder() + QStringLiteral("/Attachs");
     // The list's own name first: a carried file may be called anything.
     ReserveName(folder, ListName);
+    QStringList missing;
     for (const QSharedPointer<XmlNode>& attachment : list->GetAllChildByName(QStringLiteral("Attachment"))) {
         const QSharedPointer<XmlNode> location = attachment->GetChildByName(QStringLiteral("FileLoc"));
-        const QString path = location ? OfdPathHelper::GetOfdFullPath(listPath, location->GetText().trimmed())
-                                      : QString();
+        const QString path = location ? reader->ReferencedPath(listPath, location->GetText()) : QString();
         if (!location || !HasEntry(path)) {
+            // Gone from the source already (the panel says so): the copy
+            // names no file it lacks, and the user is told.
             qCDebug(lcWriter) << "merge: attachment" << attachment->GetAttr_ID() << "has no file, not carried";
+            const QString written = location ? location->GetText().trimmed() : QString();
+            missing << (written.isEmpty() ? attachment->GetAttr(QStringLiteral("Name")) : written);
             attachment->RemoveFromParent();
             continue;
         }
@@ -656,6 +660,12 @@ void RivUruded::CarryAttachments()
             attachmentIds.insert(key, id);
         attachment->SetAttr(QStringLiteral("ID"), QString::number(id));
     }
+    if (missing.size() == 1)
+        creator->AddNotice(QStringLiteral("文档中缺少附件“%1”的文件，该附件未保存。").arg(missing.first()));
+    else if (missing.size() > 1)
+        creator->AddNotice(QStringLiteral("文档中缺少%1个附件的文件（“%2”等），这些附件未保存。")
+                               .arg(missing.size())
+                               .arg(missing.first()));
     creator->AddCarriedFile(QSharedPointer<OfdFileInfo>::create(folder + QLatin1Char('/') + ListName,
                                                                 XmlNodeCopy::Serialised(list)));
     attachmentsElement = TextElement(QStringLiteral("Attachments"), QStringLiteral("Attachs/") + ListName);

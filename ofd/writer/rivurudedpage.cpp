@@ -112,11 +112,14 @@ bool RivUruded::CreatePage()
 
 void RivUruded::CompleteArea(const QSharedPointer<XmlNode>& area, int oldPageId)
 {
-    // The page keeps its own boxes; the document's others go with the
-    // document's PageArea. Only a PhysicalBox, which every Area needs, is
-    // added: the one the page was shown with.
-    if (area->GetChildByName(NamePhysicalBox))
+    // The page keeps its own boxes, in the order the format gives them
+    // whatever the source's; the document's others go with the document's
+    // PageArea. Only a PhysicalBox, which every Area needs, is added: the
+    // one the page was shown with.
+    if (area->GetChildByName(NamePhysicalBox)) {
+        OfdCreatorFile::OrderChildren(area, AreaBoxes);
         return;
+    }
     QString text;
     const QSharedPointer<XmlNode> documentArea = SourcePageArea();
     const QSharedPointer<XmlNode> documentBox =

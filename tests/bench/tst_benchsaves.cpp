@@ -2,10 +2,18 @@
 // are over packages whose saves carry things on purpose (versions sharing
 // the document's files, lists written with "\", damaged lists and entries
 // carried as stored, an attachment under an absolute ZIP name or one
-// written with "\") or refuse them: both tools say what the save did, and
-// agree.
+// written with "\", named from the root with "\" or with hundreds of
+// bytes, a page Area out of the schema's order) or refuse them: both tools
+// say what the save did, and agree. tavro-bench-sign signs packages whose
+// entries are named with blanks at the end or stored twice, or refuses
+// them, and what it signs verifies.
 
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdxmlattachments.h"
 #include "support/hostilefixture.h"
+#include "support/ofdfixture.h"
+#include "support/schemacheck.h"
 #include "support/zipbuilder.h"
 
 #include <QtTest>
@@ -29,6 +37,8 @@ private slots:
     void initTestCase();
     void toolsSayWhatTheSaveDid_data();
     void toolsSayWhatTheSaveDid();
+    void signToolSignsWhatItVerifies_data();
+    void signToolSignsWhatItVerifies();
 
 private:
     // Runs the tool over every package at once: each file's verdict, by
@@ -42,6 +52,14 @@ private:
 };
 
 namespace {
+
+// An attachment whose entry name is that many bytes long.
+HostileFixture::Entries LongName(int bytes)
+{
+    const QString folder = QStringLiteral("Doc_0/Attachs/");
+    const QString name = QString(bytes - folder.size() - 4, QLatin1Char('L')) + QStringLiteral(".txt");
+    return HostileFixture::AttachmentNamed(name, folder + name);
+}
 
 QMap<QString, QByteArray> Packages()
 {
@@ -87,6 +105,25 @@ QMap<QString, QByteArray> Packages()
         {QStringLiteral("the picture, a byte flipped"),
          HostileFixture::DamagedEntryPackage(20000, false, QStringLiteral("Doc_0/Res/picture.jpg"),
                                              QStringLiteral("flip"))},
+        // Attachments as producers name them (each row's name starts so:
+        // the copy keeps both attachments).
+        {QStringLiteral("an attachment named \\Doc_0\\Attachs\\b.txt, stored as Doc_0/Attachs/b.txt"),
+         ZipBuilder::ZipMap(HostileFixture::AttachmentNamed(QStringLiteral("\\Doc_0\\Attachs\\b.txt"),
+                                                            QStringLiteral("Doc_0/Attachs/b.txt")))},
+        {QStringLiteral("an attachment named \\Doc_0\\Attachs\\b.txt, stored so"),
+         ZipBuilder::ZipMap(HostileFixture::AttachmentNamed(QStringLiteral("\\Doc_0\\Attachs\\b.txt"),
+                                                            QStringLiteral("\\Doc_0\\Attachs\\b.txt")))},
+        {QStringLiteral("an attachment named \\abs.txt, stored so"),
+         ZipBuilder::ZipMap(
+             HostileFixture::AttachmentNamed(QStringLiteral("\\abs.txt"), QStringLiteral("\\abs.txt")))},
+        {QStringLiteral("an attachment named with 255 bytes"), ZipBuilder::ZipMap(LongName(255))},
+        {QStringLiteral("an attachment named with 300 bytes"), ZipBuilder::ZipMap(LongName(300))},
+        // A page the save writes anew, out of the schema's order.
+        {QStringLiteral("a page Area listing BleedBox first"),
+         ZipBuilder::ZipMap(OfdFixture::Package(
+             {QStringLiteral("<ofd:Area><ofd:BleedBox>0 0 210 297</ofd:BleedBox><ofd:ContentBox>10 10 190 277"
+                             "</ofd:ContentBox><ofd:ApplicationBox>0 0 210 297</ofd:ApplicationBox><ofd:PhysicalBox>"
+                             "0 0 210 297</ofd:PhysicalBox></ofd:Area><ofd:Content><ofd:Layer ID=\"2\"/></ofd:Content>")}))},
     };
 }
 
@@ -169,11 +206,73 @@ void TestBenchSaves::toolsSayWhatTheSaveDid()
     // What tavro-bench-save wrote keeps every file of every version.
     QFile copy(dir.filePath(QStringLiteral("out/%1").arg(QFileInfo(FileOf(dir, row)).fileName())));
     QVERIFY(copy.open(QIODevice::ReadOnly));
-    const QString lost = HostileFixture::LostOfVersions(packages.value(row), copy.readAll());
+    const QByteArray saved = copy.readAll();
+    // Both attachments, each with its bytes, as the panel shows them.
+    if (row.startsWith(QLatin1String("an attachment named"))) {
+        const QSharedPointer<OfdFileManage> document = OfdFixture::OpenPackage(saved);
+        QStringList sizes;
+        for (const QSharedPointer<OfdAttachmentInfo>& info : document->GetAttachmentInfoGroup()->GetAttachments())
+            sizes << QString::number(document->GetFileContent(info->GetFileLoc()).size());
+        QCOMPARE(sizes, QStringList({QStringLiteral("3900"), QStringLiteral("5200")}));
+    }
+    // The page written anew is one the schema takes.
+    if (row.contains(QLatin1String("Area"))) {
+        OfdFileReader reader;
+        QVERIFY(reader.Open(saved));
+        QCOMPARE(SchemaCheck::Errors(reader.GetFileContent(QStringLiteral("Doc_0/Pages/Page_0/Content.xml")),
+                                     QStringLiteral("Page.xsd")),
+                 QString());
+    }
+    const QString lost = HostileFixture::LostOfVersions(packages.value(row), saved);
     if (schemaValid)
         QCOMPARE(lost, QString());
     else
         QVERIFY2(lost.startsWith(QLatin1String("schema: ")), qPrintable(lost)); // nothing lost before it
+}
+
+void TestBenchSaves::signToolSignsWhatItVerifies_data()
+{
+    QTest::addColumn<QByteArray>("package");
+    // Empty: signed, and every signature verifies; else the refusal.
+    QTest::addColumn<QString>("refusal");
+    for (const QPair<QString, QByteArray>& row : HostileFixture::EntryNamesToSign())
+        QTest::newRow(qPrintable(row.first))
+            << row.second
+            << (row.first.endsWith(QLatin1String("other bytes"))
+                    ? QStringLiteral("not signed (status 0x20005): 签章失败！文件中的Doc_0/Attachs/a.txt出现了多次，内容各不相同。")
+                    : QString());
+}
+
+// tavro-bench-sign signs with two seals and fails a file unless every new
+// signature of its copy verifies in the program; the copies it keeps
+// verify in the independent check as well.
+void TestBenchSaves::signToolSignsWhatItVerifies()
+{
+    QFETCH(QByteArray, package);
+    QFETCH(QString, refusal);
+    QVERIFY(!package.isEmpty());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("source.ofd"));
+    QVERIFY(ZipBuilder::WriteFile(file, package));
+    QProcess process;
+    process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tavro-bench-sign")),
+                  {QStringLiteral("--out"), folder.filePath(QStringLiteral("out")), file});
+    QVERIFY(process.waitForFinished(120000));
+    const QString said = QString::fromUtf8(process.readAllStandardError());
+    if (!refusal.isEmpty()) {
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(said.contains(file + QStringLiteral(": ") + refusal), qPrintable(said));
+        return;
+    }
+    QVERIFY2(process.exitCode() == 0, qPrintable(said));
+    QProcess check;
+    check.start(QStringLiteral("python3"),
+                {QStringLiteral(TAVRO_CHECK_SCRIPT), folder.filePath(QStringLiteral("out/source-signed.ofd"))});
+    QVERIFY(check.waitForFinished(120000));
+    const QString output = QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError());
+    QVERIFY2(check.exitCode() == 0, qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("signatures 2, problems 0")), qPrintable(output));
 }
 
 QTEST_MAIN(TestBenchSaves)

@@ -40,9 +40,11 @@ def find(node, name):
     return None
 
 
-def resolve(part, reference):
-    """A reference as written in part, as a package path."""
-    reference = reference.strip()
+def resolve(part, reference, blanks_kept=False):
+    """A reference as written in part, as a package path: white space around
+    it is layout, unless blanks_kept (a ZIP entry name may end in a blank)."""
+    if not blanks_kept:
+        reference = reference.strip()
     if reference.startswith("/"):
         joined = reference[1:]
     else:
@@ -182,7 +184,11 @@ def check(path):
             if references is None or not children(references, "Reference"):
                 problems.append(f"{part}: no references")
             for reference in children(references, "Reference") if references is not None else []:
-                target = resolve(part, reference.get("FileRef"))
+                # The entry named with the blanks at the ends of FileRef,
+                # where the package holds one.
+                target = resolve(part, reference.get("FileRef"), blanks_kept=True)
+                if target not in files:
+                    target = resolve(part, reference.get("FileRef"))
                 check_value = find(reference, "CheckValue").text.strip()
                 if target not in files:
                     problems.append(f"{part}: {target} is not in the package")

@@ -115,6 +115,20 @@ QByteArray WithR(const QByteArray& der, const std::function<QByteArray(const QBy
 
 using ValueChange = std::function<QByteArray(const QByteArray&)>;
 
+// The seal library whose signed values come back with the last byte of
+// their SM2 signature changed, as a library at fault might give them.
+class SpoilingSigner : public OfdSignKg
+{
+public:
+    int Sign(QSharedPointer<SignInfoInput> input, QByteArray& value) override
+    {
+        const int status = OfdSignKg::Sign(input, value);
+        if (status == 0 && !value.isEmpty())
+            value[value.size() - 1] = char(value.at(value.size() - 1) ^ 0x01);
+        return status;
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(ValueChange)
@@ -131,6 +145,9 @@ private slots:
     void signedCopyVerifies();
     void entryTheReaderRefusesRefusesSigning_data();
     void entryTheReaderRefusesRefusesSigning();
+    void entryStoredTwiceIsSignedOnceOrNamed_data();
+    void entryStoredTwiceIsSignedOnceOrNamed();
+    void copyWhoseNewSignatureFailsIsNotHandedOver();
     void entriesGoOnAsStoredOrRefuseSigning_data();
     void entriesGoOnAsStoredOrRefuseSigning();
     void versionFilesKeepTheirBytes_data();
@@ -168,6 +185,8 @@ private:
     QScopedPointer<OesStandIn> standIn;
     QScopedPointer<SealFixtureKey> key;
     int pinRequests = 0;
+    // Sign with a SpoilingSigner.
+    bool spoilValues = false;
     const qint64 usualMaxEntrySize = OfdFileReader::MaxEntrySize();
     const int usualMaxSignatures = OfdSignatureList::MaxSignatures();
 };
@@ -188,6 +207,7 @@ void TestHostileSignatures::init()
     standIn.reset(new OesStandIn);
     QVERIFY2(standIn->IsValid(), qPrintable(standIn->Error()));
     pinRequests = 0;
+    spoilValues = false;
 }
 
 void TestHostileSignatures::cleanup()
@@ -201,7 +221,8 @@ SignRun TestHostileSignatures::Sign(const QByteArray& package, const QList<int>&
                                     const QStringList& sealIds)
 {
     SignRun run;
-    auto signer = QSharedPointer<OfdSignKg>::create();
+    const QSharedPointer<OfdSignKg> signer =
+        spoilValues ? QSharedPointer<OfdSignKg>(new SpoilingSigner) : QSharedPointer<OfdSignKg>::create();
     QString error;
     if (!signer->Init(error)) {
         run.error = error;
@@ -269,6 +290,15 @@ void TestHostileSignatures::signedCopyVerifies_data()
     // Each page is a page of signing's, whatever part it names.
     QTest::newRow("one content part named by 5 pages: seals on pages 1 and 4")
         << HostileFixture::PagePartNamedOften(5, 20) << QList<int>{1, 4};
+    // A ZIP entry name may end in blanks: the signature names the entry so,
+    // and the verifier finds it so.
+    HostileFixture::Entries unnamed =
+        HostileFixture::AttachmentNamed(QStringLiteral("b.txt"), QStringLiteral("Doc_0/Attachs/b.txt"));
+    unnamed.insert(QStringLiteral("Doc_0/Res/unnamed.bin "), QByteArray(100, 'u'));
+    QTest::newRow("an entry no part names, its name ending in a blank") << unnamed << QList<int>{1};
+    QTest::newRow("an attachment stored and named with three blanks after its name")
+        << HostileFixture::AttachmentNamed(QStringLiteral("trail.txt   "), QStringLiteral("Doc_0/Attachs/trail.txt   "))
+        << QList<int>{1};
     // Locations resolve as the reader resolves them, and the signature
     // lands in the list the document names.
     for (const QString& folder : {QStringLiteral("./Doc_0"), QStringLiteral("X/../Doc_0")}) {
@@ -377,6 +407,61 @@ void TestHostileSignatures::entryTheReaderRefusesRefusesSigning()
     QCOMPARE(run.error, error);
     QVERIFY(run.package.isEmpty());
     QCOMPARE(pinRequests, 0);
+}
+
+void TestHostileSignatures::entryStoredTwiceIsSignedOnceOrNamed_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("two entries of one name, the same bytes") << "same bytes" << QString();
+    QTest::newRow("one entry the central directory lists twice") << "listed twice" << QString();
+    QTest::newRow("two entries of one name, other bytes")
+        << "other bytes" << QStringLiteral("签章失败！文件中的Doc_0/Attachs/a.txt出现了多次，内容各不相同。");
+}
+
+// A name the archive holds twice with the same bytes loses nothing to one
+// copy: the signed copy holds it once, signed, and verifies in both
+// verifiers. With other bytes, which one the document means is not known:
+// the run stops before the PIN and names the entry, as for a damaged one.
+void TestHostileSignatures::entryStoredTwiceIsSignedOnceOrNamed()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, error);
+    const QByteArray source = HostileFixture::AttachmentStoredTwice(how);
+    QVERIFY(!source.isEmpty());
+    const SignRun run = Sign(source);
+    if (!error.isEmpty()) {
+        QCOMPARE(run.status, int(SignStatus_BadPackage));
+        QCOMPARE(run.error, error);
+        QVERIFY(run.package.isEmpty());
+        QCOMPARE(pinRequests, 0);
+        return;
+    }
+    QVERIFY2(run.status == SignStatus_OK, qPrintable(run.error));
+    QCOMPARE(Results(run.package), QStringList{QStringLiteral("成功")});
+    OfdFileReader copy;
+    QVERIFY(copy.Open(run.package));
+    QCOMPARE(copy.GetFilePathList().count(QStringLiteral("Doc_0/Attachs/a.txt")), 1);
+    QCOMPARE(copy.GetFileContent(QStringLiteral("Doc_0/Attachs/a.txt")), QByteArray(3900, 'a'));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("signed.ofd"));
+    QVERIFY(ZipBuilder::WriteFile(path, run.package));
+    QString output;
+    QVERIFY2(CheckScript(path, &output) == 0, qPrintable(output));
+}
+
+// Signing never hands over a copy whose own new signature fails there: a
+// seal library that gives a value its signature does not verify has the
+// run refused, with why, and nothing signed.
+void TestHostileSignatures::copyWhoseNewSignatureFailsIsNotHandedOver()
+{
+    spoilValues = true;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a new signature of the signed copy fails")));
+    const SignRun run = Sign(ZipBuilder::ZipMap(
+        HostileFixture::AttachmentNamed(QStringLiteral("b.txt"), QStringLiteral("Doc_0/Attachs/b.txt"))));
+    QCOMPARE(run.status, int(SignStatus_WriteFailed));
+    QCOMPARE(run.error, QStringLiteral("签章失败！签章后的文件中新的签章无法通过验证：签名值验证失败"));
+    QVERIFY(run.package.isEmpty());
 }
 
 namespace {

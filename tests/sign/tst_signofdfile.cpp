@@ -56,6 +56,8 @@ public:
     }
     int Verify(QSharedPointer<VerifyInfoInput>) override { return 0; }
     QString GetErrorText() const override { return QStringLiteral("印章已过期"); }
+    // Its values cover nothing.
+    bool SignsVerifiably() const override { return false; }
 
     QList<SignInfoInput> inputs;
     // prepare, time and sign, in the order called.

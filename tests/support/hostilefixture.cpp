@@ -797,6 +797,56 @@ HostileFixture::Entries HostileFixture::AttachmentOutsideThePackage()
     return entries;
 }
 
+HostileFixture::Entries HostileFixture::AttachmentNamed(const QString& fileLoc, const QString& entry)
+{
+    Entries entries = SquareWithList(QStringLiteral("Attachments"), QStringLiteral("Attachs/Attachments.xml"),
+                                     QStringLiteral("<ofd:Attachment ID=\"10%1\" Name=\"a.txt\" Format=\"txt\">"
+                                                    "<ofd:FileLoc>a.txt</ofd:FileLoc></ofd:Attachment>"),
+                                     1);
+    entries[QStringLiteral("Doc_0/Attachs/Attachments.xml")].replace(
+        "</ofd:Attachments>", QStringLiteral("<ofd:Attachment ID=\"201\" Name=\"b\" Format=\"txt\"><ofd:FileLoc>%1"
+                                             "</ofd:FileLoc></ofd:Attachment></ofd:Attachments>")
+                                  .arg(fileLoc.toHtmlEscaped())
+                                  .toUtf8());
+    entries[QStringLiteral("Doc_0/Attachs/a.txt")] = QByteArray(3900, 'a');
+    entries[entry] = QByteArray(5200, 'b');
+    // A package root the schema takes, as a signed copy's must be.
+    entries[QStringLiteral("OFD.xml")].replace("Version=\"1.0\">", "Version=\"1.0\" DocType=\"OFD\">");
+    return entries;
+}
+
+QByteArray HostileFixture::AttachmentStoredTwice(const QString& how)
+{
+    const QString name = QStringLiteral("Doc_0/Attachs/a.txt");
+    Entries map = AttachmentNamed(QStringLiteral("b.txt"), QStringLiteral("Doc_0/Attachs/b.txt"));
+    QList<ZipBuilder::Entry> entries;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        entries << ZipBuilder::Entry(it.key(), it.value());
+    if (how == QLatin1String("same bytes"))
+        entries << ZipBuilder::Entry(name, map.value(name));
+    else if (how == QLatin1String("other bytes"))
+        entries << ZipBuilder::Entry(name, QByteArray(5200, 'c'));
+    QByteArray package = ZipBuilder::Zip(entries);
+    if (how == QLatin1String("listed twice") && !ZipBuilder::Damage(package, name, QStringLiteral("central record twice")))
+        return QByteArray();
+    return package;
+}
+
+QList<QPair<QString, QByteArray> > HostileFixture::EntryNamesToSign()
+{
+    Entries unnamed = AttachmentNamed(QStringLiteral("b.txt"), QStringLiteral("Doc_0/Attachs/b.txt"));
+    unnamed.insert(QStringLiteral("Doc_0/Res/unnamed.bin "), QByteArray(100, 'u'));
+    return {
+        {QStringLiteral("an entry no part names, its name ending in a blank"), ZipBuilder::ZipMap(unnamed)},
+        {QStringLiteral("an attachment stored and named with three blanks after its name"),
+         ZipBuilder::ZipMap(AttachmentNamed(QStringLiteral("trail.txt   "), QStringLiteral("Doc_0/Attachs/trail.txt   ")))},
+        {QStringLiteral("an attachment stored twice, the same bytes"), AttachmentStoredTwice(QStringLiteral("same bytes"))},
+        {QStringLiteral("an attachment its central directory lists twice"),
+         AttachmentStoredTwice(QStringLiteral("listed twice"))},
+        {QStringLiteral("an attachment stored twice, other bytes"), AttachmentStoredTwice(QStringLiteral("other bytes"))},
+    };
+}
+
 HostileFixture::Entries HostileFixture::LongDamagedAttachmentList(int locations, int present)
 {
     Entries entries = OfdFixture::Package({Layer(Square(3))}, QString(), QString(),

@@ -120,6 +120,23 @@ public:
     // the ZIP name "Doc_0\Attachs\..\..\..\evil.txt" and named by the
     // list as "..\..\..\evil.txt": a name outside the package.
     static Entries AttachmentOutsideThePackage();
+    // The red square with two attachments: a.txt (3,900 bytes, stored as
+    // Doc_0/Attachs/a.txt) and one named by the list as fileLoc and
+    // stored under the ZIP name entry (5,200 bytes), as producers write
+    // them: "\Doc_0\Attachs\b.txt" for Doc_0/Attachs/b.txt, "trail.txt   "
+    // for "Doc_0/Attachs/trail.txt   ", names of hundreds of bytes.
+    static Entries AttachmentNamed(const QString& fileLoc, const QString& entry);
+    // The same with a.txt stored twice: "same bytes" (two entries),
+    // "listed twice" (one entry its central directory lists twice, as a
+    // real signed file lists its seal) or "other bytes" (the second entry
+    // 5,200 bytes of its own).
+    static QByteArray AttachmentStoredTwice(const QString& how);
+    // Packages whose entries signing must name as they are stored, by a
+    // row name: an entry no part names whose name ends in a blank, an
+    // attachment stored and named with blanks after its name, and the
+    // three AttachmentStoredTwice (the one of other bytes, which signing
+    // refuses, named "... other bytes").
+    static QList<QPair<QString, QByteArray> > EntryNamesToSign();
     // The red square with an attachment list of that many attachments,
     // file-N.bin each, that no XML reader reads past the first; present of
     // their files are in the package, spread over the list.

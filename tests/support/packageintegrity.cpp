@@ -341,8 +341,19 @@ bool Checker::Open(const QByteArray& package)
         problems << QStringLiteral("not a ZIP archive");
         return false;
     }
+    // Names are read whole (QuaZip's own reading stops at 256 bytes),
+    // decoded as the program's reader decodes them.
+    QByteArray nameBuffer(0x10000, Qt::Uninitialized);
     for (bool more = zip->goToFirstFile(); more; more = zip->goToNextFile()) {
-        const QString name = zip->getCurrentFileName();
+        unz_file_info64 raw;
+        if (unzGetCurrentFileInfo64(zip->getUnzFile(), &raw, nameBuffer.data(), uLong(nameBuffer.size()), nullptr,
+                                    0, nullptr, 0)
+            != UNZ_OK) {
+            problems << QStringLiteral("an entry's name cannot be read");
+            continue;
+        }
+        const QByteArray rawName(nameBuffer.constData(), int(qMin<quint64>(raw.size_filename, quint64(nameBuffer.size()))));
+        const QString name = (raw.flag & UNZ_ENCODING_UTF8) ? QString::fromUtf8(rawName) : zip->getFileNameCodec()->toUnicode(rawName);
         QuaZipFileInfo64 info;
         Entry entry;
         if (!zip->getCurrentFileInfo(&info) || unzGetFilePos64(zip->getUnzFile(), &entry.position) != UNZ_OK) {
@@ -424,7 +435,8 @@ QString Checker::Resolve(const QString& partPath, const QString& location)
 {
     QString text = location.trimmed();
     QString joined;
-    if (text.startsWith(QLatin1Char('/')))
+    // From the root, written with "/" or, by producers on Windows, "\".
+    if (text.startsWith(QLatin1Char('/')) || text.startsWith(QLatin1Char('\\')))
         joined = text;
     else
         joined = partPath.section(QLatin1Char('/'), 0, -2) + QLatin1Char('/') + text;

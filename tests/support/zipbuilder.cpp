@@ -122,6 +122,15 @@ bool ZipBuilder::Damage(QByteArray& package, const QString& name, const QString&
             return false;
         Write(package, local + 14, 12, 0);
         Write(package, central + 16, 12, 0);
+    } else if (damage == QLatin1String("central record twice")) {
+        const int length = 46 + raw.size() + int(Read(package, central + 30, 2)) + int(Read(package, central + 32, 2));
+        package.insert(central + length, package.mid(central, length));
+        const int end = package.lastIndexOf(QByteArray("PK\x05\x06"));
+        if (end < 0)
+            return false;
+        Write(package, end + 8, 2, Read(package, end + 8, 2) + 1);
+        Write(package, end + 10, 2, Read(package, end + 10, 2) + 1);
+        Write(package, end + 12, 4, Read(package, end + 12, 4) + quint64(length));
     } else {
         return false;
     }

@@ -29,8 +29,9 @@ public:
     // record a zip64 extra field that declares value bytes unpacked; "empty
     // central record" leaves its CRC-32 and sizes to its data descriptor
     // alone, as a writer that streams does (Zip writes every entry with
-    // one), with zeros in its local header and its central record. False
-    // when there is no such entry.
+    // one), with zeros in its local header and its central record; "central
+    // record twice" lists it twice in the central directory, both records
+    // naming its one local header. False when there is no such entry.
     static bool Damage(QByteArray& package, const QString& name, const QString& damage, quint64 value = 0);
     // Writes the package to a file; false when it cannot be written.
     static bool WriteFile(const QString& path, const QByteArray& bytes);

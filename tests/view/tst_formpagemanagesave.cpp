@@ -251,6 +251,9 @@ private slots:
     void saveKeepsTheArchiveTypeAndVersions();
     void damagedAttachmentListIsSavedAsStored_data();
     void damagedAttachmentListIsSavedAsStored();
+    void attachmentsNamedAsProducersWriteThemAreSaved_data();
+    void attachmentsNamedAsProducersWriteThemAreSaved();
+    void attachmentWithoutItsFileIsLeftOutAndSaid();
     void pagesOfSeveralDocumentsSaveInOrderWithANotice();
     void signedDocumentSavesOnlyWhenTheUserAgrees_data();
     void signedDocumentSavesOnlyWhenTheUserAgrees();
@@ -389,6 +392,71 @@ void TestFormPageManageSave::damagedAttachmentListIsSavedAsStored()
     const QSharedPointer<OfdFileManage> reopened = OfdFixture::OpenPackage(saved);
     QCOMPARE(reopened->GetAttachmentInfoGroup()->GetAttachments().size(),
              OfdFixture::OpenPackage(source)->GetAttachmentInfoGroup()->GetAttachments().size());
+    const QSharedPointer<OfdXmlAnnotationManage> annotations = reopened->GetPageAnnotGroup(reopened->GetPageId(0));
+    QVERIFY(annotations && annotations->AnnotationCount() > 0);
+}
+
+void TestFormPageManageSave::attachmentsNamedAsProducersWriteThemAreSaved_data()
+{
+    QTest::addColumn<QString>("fileLoc");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("draw");
+    const QList<QStringList> named{
+        {QStringLiteral("\\Doc_0\\Attachs\\b.txt"), QStringLiteral("Doc_0/Attachs/b.txt")},
+        {QStringLiteral("\\Doc_0\\Attachs\\b.txt"), QStringLiteral("\\Doc_0\\Attachs\\b.txt")},
+        {QStringLiteral("\\abs.txt"), QStringLiteral("\\abs.txt")},
+        {QStringLiteral("/Doc_0/Attachs/b.txt"), QStringLiteral("Doc_0/Attachs/b.txt")}};
+    for (const QStringList& pair : named) {
+        for (const bool draw : {false, true})
+            QTest::newRow(qPrintable(QStringLiteral("%1 named %2, stored as %3")
+                                         .arg(draw ? QStringLiteral("保存 after drawing") : QStringLiteral("保存"),
+                                              pair.at(0), pair.at(1))))
+                << pair.at(0) << pair.at(1) << draw;
+    }
+}
+
+// An attachment named from the package root with "\", as producers on
+// Windows write it, is the file it means: the saved copy holds it with its
+// bytes and lists it, beside the other, whether or not something was drawn.
+void TestFormPageManageSave::attachmentsNamedAsProducersWriteThemAreSaved()
+{
+    QFETCH(QString, fileLoc);
+    QFETCH(QString, entry);
+    QFETCH(bool, draw);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("attached.ofd"));
+    const QByteArray source = ZipBuilder::ZipMap(HostileFixture::AttachmentNamed(fileLoc, entry));
+    const QByteArray saved = SaveDrawnCopy(source, path, path, draw);
+    QVERIFY(!saved.isEmpty());
+    QStringList problems;
+    QVERIFY2(PackageIntegrity::CheckSavedCopy(source, saved, problems), qPrintable(problems.join('\n')));
+    const QSharedPointer<OfdFileManage> reopened = OfdFixture::OpenPackage(saved);
+    QStringList files;
+    for (const QSharedPointer<OfdAttachmentInfo>& info : reopened->GetAttachmentInfoGroup()->GetAttachments())
+        files << info->GetShowName() + QLatin1Char(' ') + QString::number(reopened->GetFileContent(info->GetFileLoc()).size());
+    QCOMPARE(files, QStringList({QStringLiteral("a.txt 3900"), QFileInfo(entry).fileName().section(QLatin1Char('\\'), -1)
+                                                                   + QStringLiteral(" 5200")}));
+}
+
+// An attachment whose file the source lacks is not written, and 保存 says
+// so; the rest of the document is saved.
+void TestFormPageManageSave::attachmentWithoutItsFileIsLeftOutAndSaid()
+{
+    HostileFixture::Entries entries =
+        HostileFixture::AttachmentNamed(QStringLiteral("gone.txt"), QStringLiteral("Doc_0/Attachs/b.txt"));
+    entries.remove(QStringLiteral("Doc_0/Attachs/b.txt"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("attached.ofd"));
+    QVERIFY(WriteFile(path, ZipBuilder::ZipMap(entries)));
+    const QSharedPointer<OfdFileManageBase> document = OfdFixture::OpenFile(path);
+    std::unique_ptr<ReadingView> view = Show({document});
+    QVERIFY(DrawOnFirstPage(*view, document));
+    Prompts prompts;
+    QVERIFY(view->container->SaveFile(path));
+    QCOMPARE(prompts.said.size(), 1);
+    QCOMPARE(prompts.said[0].text, QStringLiteral("文档中缺少附件“gone.txt”的文件，该附件未保存。"));
+    const QSharedPointer<OfdFileManage> reopened = OfdFixture::OpenPackage(ReadFile(path));
+    QCOMPARE(reopened->GetAttachmentInfoGroup()->GetAttachments().size(), 1);
     const QSharedPointer<OfdXmlAnnotationManage> annotations = reopened->GetPageAnnotGroup(reopened->GetPageId(0));
     QVERIFY(annotations && annotations->AnnotationCount() > 0);
 }

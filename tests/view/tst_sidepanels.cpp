@@ -226,6 +226,8 @@ private slots:
     void attachmentWhoseFileIsMissingIsNotOpened();
     void attachmentSavesIntoTheChosenFolder();
     void attachmentSaveFailsWithoutDamage();
+    void attachmentNamedAsProducersWriteItSaves_data();
+    void attachmentNamedAsProducersWriteItSaves();
     void attachmentsStayInADocumentThatForbidsExport_data();
     void attachmentsStayInADocumentThatForbidsExport();
     void attachmentRefusedIsToldWhyBeforeAnything_data();
@@ -523,6 +525,39 @@ void TestSidePanels::attachmentWhoseFileIsMissingIsNotOpened()
                                             [](const QString&) { return true; }, &written),
              result);
     QVERIFY(written.isEmpty());
+}
+
+void TestSidePanels::attachmentNamedAsProducersWriteItSaves_data()
+{
+    QTest::addColumn<QString>("fileLoc");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("\\Doc_0\\Attachs\\b.txt, stored as Doc_0/Attachs/b.txt")
+        << "\\Doc_0\\Attachs\\b.txt" << "Doc_0/Attachs/b.txt" << "b.txt";
+    QTest::newRow("\\Doc_0\\Attachs\\b.txt, stored so") << "\\Doc_0\\Attachs\\b.txt"
+                                                           << "\\Doc_0\\Attachs\\b.txt" << "b.txt";
+    QTest::newRow("\\abs.txt, stored so") << "\\abs.txt" << "\\abs.txt" << "abs.txt";
+    QTest::newRow("/Doc_0/Attachs/b.txt") << "/Doc_0/Attachs/b.txt" << "Doc_0/Attachs/b.txt" << "b.txt";
+    QTest::newRow("sub\\b.txt") << "sub\\b.txt" << "Doc_0/Attachs/sub/b.txt" << "b.txt";
+}
+
+// An attachment named from the package root with "\", as producers on
+// Windows write it, is the file it means, as one named with "/" is: the
+// panel lists it by its name and saves its bytes.
+void TestSidePanels::attachmentNamedAsProducersWriteItSaves()
+{
+    QFETCH(QString, fileLoc);
+    QFETCH(QString, entry);
+    QFETCH(QString, name);
+    AttachmentPanel attachments(HostileFixture::AttachmentNamed(fileLoc, entry));
+    FormOfdAttachment& panel = attachments.panel;
+    QCOMPARE(panel.GetListWidget()->count(), 2);
+    QCOMPARE(panel.GetListWidget()->item(1)->text(), name);
+    QTemporaryDir dir;
+    Answers no(false);
+    QVERIFY(panel.SaveAttachment(1, dir.path()));
+    QCOMPARE(no.asked, QStringList{QStringLiteral("提示|附件已保存到：%1/%2").arg(dir.path(), name)});
+    QCOMPARE(QtHelper::FileReadAllByte(dir.filePath(name)), QByteArray(5200, 'b'));
 }
 
 void TestSidePanels::attachmentSavesIntoTheChosenFolder()

@@ -1115,6 +1115,15 @@ void TestSigning::filesAreSignedAsTheSavesKeepThem_data()
     QTest::newRow("an attachment stored as ..\\..\\..\\evil.txt")
         << ZipBuilder::ZipMap(HostileFixture::AttachmentOutsideThePackage())
         << QStringLiteral("警告:签章失败！文件中的Doc_0\\Attachs\\..\\..\\..\\evil.txt无法原样保存。");
+    // An entry name ending in blanks is the entry's name: the signatures
+    // name it so, and verify. One of two copies of the same bytes is as
+    // good as the other; of other bytes, neither is signed.
+    for (const QPair<QString, QByteArray>& row : HostileFixture::EntryNamesToSign())
+        QTest::newRow(qPrintable(row.first))
+            << row.second
+            << (row.first.endsWith(QLatin1String("other bytes"))
+                    ? QStringLiteral("警告:签章失败！文件中的Doc_0/Attachs/a.txt出现了多次，内容各不相同。")
+                    : QString());
     QTest::newRow("a version naming OFD.xml")
         << ZipBuilder::ZipMap(HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("OFD.xml"))) << QString();
     QTest::newRow("a version naming OFD.xml and the signature list")
@@ -1123,8 +1132,10 @@ void TestSigning::filesAreSignedAsTheSavesKeepThem_data()
 }
 
 // 添加印章 with a free and a riding seal carries what it does not rewrite as
-// the saves do: every file a version names keeps its bytes, and a damaged
-// entry is named and nothing is signed over it or written.
+// the saves do: every file a version names keeps its bytes, an entry whose
+// name ends in blanks keeps its name and one stored twice alike goes once;
+// a damaged entry, or one stored twice with other bytes, is named and
+// nothing is signed over it or written.
 void TestSigning::filesAreSignedAsTheSavesKeepThem()
 {
     QFETCH(QByteArray, package);
@@ -1150,6 +1161,13 @@ void TestSigning::filesAreSignedAsTheSavesKeepThem()
     QList<QSharedPointer<OfdSignatureCheckInfo> > results;
     Verify(signedCopy, &results);
     QCOMPARE(ResultTexts(results).mid(results.size() - 2), QStringList({QStringLiteral("成功"), QStringLiteral("成功")}));
+    // The copy's signatures are the two new ones, where the source had none
+    // for show: in the independent check too.
+    if (results.size() == 2) {
+        QString output;
+        QVERIFY2(CheckScript(path, &output) == 0, qPrintable(output));
+        QVERIFY(output.contains(QStringLiteral("signatures 2, problems 0")));
+    }
 }
 
 QTEST_MAIN(TestSigning)

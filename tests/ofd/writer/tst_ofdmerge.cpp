@@ -686,7 +686,9 @@ void TestOfdMerge::documentContentGoesWithAOneSourceSave()
     const QSharedPointer<OfdMergeOutput> output = MergePages(DocumentContentPackage(), {0, 1, 2});
     QVERIFY2(output->success, qPrintable(output->errorText));
     QVERIFY2(Integrity(output->package).isEmpty(), qPrintable(Integrity(output->package)));
-    QVERIFY(output->noticeText.isEmpty());
+    // The attachment whose file the source lacks is left out, and the user
+    // is told.
+    QCOMPARE(output->noticeText, QStringLiteral("文档中缺少附件“gone.bin”的文件，该附件未保存。"));
 
     const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
     const QSharedPointer<OfdOutline> outline = saved->GetOutline();
@@ -1521,6 +1523,13 @@ void TestOfdMerge::pageKeepsItsOwnBoxes_data()
         << QStringLiteral("<ofd:Template TemplateID=\"9\"/>") + content + actions << true
         << QStringList{"Template", "Area", "Content", "Actions"}
         << QStringList{"PhysicalBox 0 0 210.5 297", "ApplicationBox 0 0 210 297"};
+    QTest::newRow("boxes from the last to the first: in the format's order")
+        << QStringLiteral("<ofd:Area><ofd:BleedBox>0 0 60 60</ofd:BleedBox><ofd:ContentBox>5 5 50 50</ofd:ContentBox>"
+                          "<ofd:ApplicationBox>0 0 55 55</ofd:ApplicationBox><ofd:PhysicalBox>0 0 60 60</ofd:PhysicalBox>"
+                          "</ofd:Area>")
+               + content
+        << false << QStringList{"Area", "Content"}
+        << QStringList{"PhysicalBox 0 0 60 60", "ApplicationBox 0 0 55 55", "ContentBox 5 5 50 50", "BleedBox 0 0 60 60"};
     QTest::newRow("out of order: in the format's order")
         << content + actions + QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 50 50</ofd:PhysicalBox></ofd:Area>"
                                               "<ofd:Template TemplateID=\"9\"/>")
@@ -1528,8 +1537,8 @@ void TestOfdMerge::pageKeepsItsOwnBoxes_data()
 }
 
 // A page keeps the boxes it had, its own or its document's; the document's
-// go with the saved document's PageArea. Its elements are written in the
-// format's order.
+// go with the saved document's PageArea. Its elements, and its Area's, are
+// written in the format's order, which the schema takes.
 void TestOfdMerge::pageKeepsItsOwnBoxes()
 {
     QFETCH(QString, page);
@@ -1567,6 +1576,9 @@ void TestOfdMerge::pageKeepsItsOwnBoxes()
             written << box->GetName() + QLatin1Char(' ') + box->GetText();
     }
     QCOMPARE(written, boxes);
+    QCOMPARE(SchemaCheck::Errors(Entry(output->package, QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(later ? 1 : 0)),
+                                 QStringLiteral("Page.xsd")),
+             QString());
     if (!later) {
         const QSharedPointer<XmlNode> documentArea = Part(output->package, QStringLiteral("Doc_0/Document.xml"))
                                                          ->GetChildByName(QStringLiteral("CommonData"), QStringLiteral("PageArea"));
