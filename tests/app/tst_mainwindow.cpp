@@ -755,7 +755,8 @@ void TestMainWindow::manyHandedOverFilesShowTheirProgress()
 
     // What the window shows while the dialog is up: the tab counts seen at
     // the timer's turns and how often the tab bar painted.
-    QProgressDialog* progress = nullptr;
+    // Watched until it goes, which it does while the tab bar still paints.
+    QPointer<QProgressDialog> progress;
     ProgressWatch watch;
     watch.onShown = [&](QProgressDialog* dialog) {
         progress = dialog;
