@@ -2,6 +2,7 @@
 #include "app/appfiledialogs.h"
 #include "app/appfilerecord.h"
 #include "app/appinfo.h"
+#include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/singleapplication.h"
 #include "common/addresslimit.h"
@@ -21,7 +22,8 @@
 #include <QTranslator>
 
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <vector>
 
 QString AppUsage()
 {
@@ -39,44 +41,84 @@ QString AppUsage()
                "\n"
                "  -h, --help     show this text and exit\n"
                "  -v, --version  show the version and exit\n"
+               "  --             ends the options: a FILE after it may begin with \"-\"\n"
+               "\n"
+               "Options count wherever they stand, before, between or after the FILEs. Qt's\n"
+               "own options (-platform NAME, -style NAME, -reverse, ...) are taken as every\n"
+               "Qt program takes them.\n"
                "\n"
                "Exit codes:\n"
                "  0  the window was closed; the FILEs were handed to the running window, which\n"
                "     took them; a tavro:// document was uploaded\n"
                "  1  no FILE opened (also a tavro:// local path), its download was cancelled,\n"
                "     or the running window did not take the FILEs\n"
-               "  2  an unknown option\n"
+               "  2  an unknown option, or one without its value\n"
                "  3  the tavro:// download failed (no answer, an error status, an empty body)\n"
                "  4  the tavro:// download was no OFD document\n"
                "  5  the window was closed after the last upload failed, was refused by the\n"
-               "     server, timed out or was cancelled\n")
+               "     server, timed out or was cancelled\n"
+               "  6  no display to show the window on (no DISPLAY or WAYLAND_DISPLAY, or it\n"
+               "     did not answer)\n")
         .arg(AppInfo::ProductName());
 }
 
 namespace {
-// Options are answered before anything else starts: no window, no display,
-// no handover to a running instance. -1 when the arguments are for the
-// program itself.
-int AnswerOptions(int argc, char** argv)
+const int noDisplayCode = 6;
+
+QByteArray ProgramName()
 {
-    if (argc != 2)
-        return -1;
-    const char* option = argv[1];
-    if (std::strcmp(option, "-h") == 0 || std::strcmp(option, "--help") == 0) {
+    return AppInfo::ProductName().toLocal8Bit();
+}
+
+// What the program tells on its own before the window would start: usage,
+// version, a wrong command line, a missing display. -1 when the window
+// starts. Nothing is handed to a running window before that.
+int Answer(const CommandLine& line)
+{
+    switch (line.action) {
+    case CommandLine::Help:
         std::fputs(AppUsage().toLocal8Bit().constData(), stdout);
         return 0;
-    }
-    if (std::strcmp(option, "-v") == 0 || std::strcmp(option, "--version") == 0) {
-        std::printf("%s %s\n", AppInfo::ProductName().toLocal8Bit().constData(),
-                    AppInfo::Version().toLocal8Bit().constData());
+    case CommandLine::Version:
+        std::printf("%s %s\n", ProgramName().constData(), AppInfo::Version().toLocal8Bit().constData());
         return 0;
-    }
-    if (std::strncmp(option, "--", 2) == 0) {
-        std::fprintf(stderr, "%s: unknown option %s\n%s", AppInfo::ProductName().toLocal8Bit().constData(),
-                     option, AppUsage().toLocal8Bit().constData());
+    case CommandLine::Wrong:
+        std::fprintf(stderr, "%s: %s\n%s", ProgramName().constData(), line.problem.toLocal8Bit().constData(),
+                     AppUsage().toLocal8Bit().constData());
         return 2;
+    case CommandLine::Open:
+        break;
+    }
+    if (!line.NamesADisplay()) {
+        std::fprintf(stderr,
+                     "%s: no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"
+                     "Start it in a desktop session; tools without one run with QT_QPA_PLATFORM=offscreen.\n",
+                     ProgramName().constData());
+        return noDisplayCode;
     }
     return -1;
+}
+
+// While the application object is made: a display that is named but does
+// not answer (or a platform that does not start) ends the program with the
+// code of a missing display, not with Qt's abort. What Qt said before goes
+// on as it would.
+QtMessageHandler outerHandler = nullptr;
+void StartingHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type != QtFatalMsg) {
+        if (outerHandler != nullptr)
+            outerHandler(type, context, text);
+        return;
+    }
+    std::fprintf(stderr,
+                 "%s: no display to show the window on: the window system did not start (DISPLAY=\"%s\", "
+                 "WAYLAND_DISPLAY=\"%s\", QT_QPA_PLATFORM=\"%s\").\n"
+                 "Start it in a desktop session; tools without one run with QT_QPA_PLATFORM=offscreen.\n",
+                 ProgramName().constData(), qgetenv("DISPLAY").constData(), qgetenv("WAYLAND_DISPLAY").constData(),
+                 qgetenv("QT_QPA_PLATFORM").constData());
+    std::fflush(stdout);
+    std::_Exit(noDisplayCode);
 }
 } // namespace
 
@@ -152,12 +194,30 @@ void AppInitServices()
 
 int AppMain(int argc, char** argv)
 {
-    const int answered = AnswerOptions(argc, argv);
+    // The arguments read as the program reads file names from then on.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromUtf8(argv[i]);
+    const CommandLine line = CommandLine::Parse(arguments);
+    const int answered = Answer(line);
     if (answered >= 0)
         return answered;
 
+    // The application object reads only Qt's options: a file named after
+    // "--" is never taken for one of them.
+    QList<QByteArray> qtArguments{QByteArray(argv[0])};
+    for (const QString& option : line.qtOptions)
+        qtArguments << option.toUtf8();
+    std::vector<char*> qtArgv;
+    for (QByteArray& argument : qtArguments)
+        qtArgv.push_back(argument.data());
+    int qtArgc = int(qtArgv.size());
+    qtArgv.push_back(nullptr);
+
     AppPrepareProcess();
-    SingleApplication app(argc, argv);
+    outerHandler = qInstallMessageHandler(StartingHandler);
+    SingleApplication app(qtArgc, qtArgv.data(), line.files);
+    qInstallMessageHandler(outerHandler);
     // A second launch has handed its arguments over (or said on standard
     // error why not); it ends before it logs anything, so the running
     // instance's log stays whole.
@@ -176,7 +236,7 @@ int AppMain(int argc, char** argv)
     {
         MainWindow window;
         window.ListenForLaunches(app);
-        result = AppRunWindow(window, app.arguments());
+        result = AppRunWindow(window, QStringList{arguments.first()} + line.files);
         app.SetMainWindow(nullptr);
     }
     AppFileRecord::inst()->WaitForPendingSave();

@@ -10,7 +10,8 @@
 // document named on the command line did not open, 2 for a usage error;
 // a "tavro://" document: 3 when its download failed, 4 when the download
 // was no document, 0 once its upload succeeded, 5 when the window closed
-// after its last upload failed.
+// after its last upload failed; 6 when there is no display to show the
+// window on.
 int AppMain(int argc, char** argv);
 
 class MainWindow;

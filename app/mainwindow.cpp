@@ -8,6 +8,7 @@
 #include "app/urldocumentargs.h"
 #include "app/singleapplication.h"
 #include "common/appconfig.h"
+#include "common/applog.h"
 #include "common/appresources.h"
 #include "common/logcategories.h"
 #include "common/workprogress.h"
@@ -273,9 +274,18 @@ public:
             window->TellRefusal();
         if (failures.IsEmpty())
             return;
-        if (failures.Count() > OfdOpenFailures::ListedLimit)
-            qCWarning(lcApp).noquote() << failures.Count() << "files did not open; the message names the first"
-                                       << OfdOpenFailures::ListedLimit << "of them:\n" + failures.Listing();
+        if (failures.Count() > OfdOpenFailures::ListedLimit) {
+            // The log has them all: a window started from the desktop has
+            // no standard error anybody reads.
+            const QString heading = QStringLiteral("%1 files did not open; the message names the first %2 of them:")
+                                        .arg(failures.Count())
+                                        .arg(OfdOpenFailures::ListedLimit);
+            const QString listing = failures.Listing();
+            qCWarning(lcApp).noquote() << heading + QLatin1Char('\n') + listing;
+            AppLog::Log(heading);
+            for (const QString& line : listing.split(QLatin1Char('\n')))
+                AppLog::Log(line);
+        }
         ViewMessage::Information(QStringLiteral("警告"), failures.Text());
     }
 

@@ -36,15 +36,14 @@ const char* productName()
     return name.constData();
 }
 
-// The arguments as the running instance must see them: a relative local
-// path is made absolute here, since the running instance has another
-// working folder, also one in a "file:" URL ("file:a.ofd"). Other URLs go
-// as they are.
-QStringList handoverArguments(const QStringList& arguments)
+// The files as the running instance must see them: a relative local path
+// is made absolute here, since the running instance has another working
+// folder, also one in a "file:" URL ("file:a.ofd"). Other URLs go as they
+// are.
+QStringList handoverArguments(const QStringList& files)
 {
     QStringList handed;
-    for (int i = 1; i < arguments.size(); ++i) {
-        QString argument = arguments.at(i);
+    for (QString argument : files) {
         if (FileUrl::IsFileUrl(argument)) {
             const QString path = FileUrl::LocalPath(QUrl(argument, QUrl::TolerantMode));
             if (!path.isEmpty() && QFileInfo(path).isRelative())
@@ -63,11 +62,22 @@ QStringList handoverArguments(const QStringList& arguments)
 SingleApplication::SingleApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    Start(QCoreApplication::arguments().mid(1));
+}
+
+SingleApplication::SingleApplication(int& argc, char** argv, const QStringList& files)
+    : QApplication(argc, argv)
+{
+    Start(files);
+}
+
+void SingleApplication::Start(const QStringList& files)
+{
     QtHelper::SetApplicationNames();
     setApplicationVersion(AppInfo::Version());
     executableName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     serverName = ChannelName(executableName);
-    _initLocalConnection();
+    _initLocalConnection(files);
 }
 
 SingleApplication::~SingleApplication()
@@ -96,7 +106,7 @@ bool SingleApplication::IsListening() const
     return listener != nullptr && listener->IsListening();
 }
 
-void SingleApplication::_initLocalConnection()
+void SingleApplication::_initLocalConnection(const QStringList& files)
 {
     running = false;
     if (serverName.isEmpty()) {
@@ -104,7 +114,7 @@ void SingleApplication::_initLocalConnection()
         return;
     }
 
-    const QByteArray message = HandoverProtocol::FramedMessage(handoverArguments(QCoreApplication::arguments()));
+    const QByteArray message = HandoverProtocol::FramedMessage(handoverArguments(files));
     QElapsedTimer clock;
     clock.start();
     const int waitMs = TakeWaitMs();

@@ -38,7 +38,11 @@ class SingleApplication : public QApplication
     Q_OBJECT
 
 public:
+    // Hands over the arguments of its own command line.
     SingleApplication(int& argc, char** argv);
+    // Hands over files, the program's reading of its command line (argv
+    // then holds only what is for the application object).
+    SingleApplication(int& argc, char** argv, const QStringList& files);
     ~SingleApplication() override;
 
     // True when another instance answered: this process must end.
@@ -92,7 +96,8 @@ signals:
     void handoverSettled();
 
 private:
-    void _initLocalConnection();
+    void Start(const QStringList& files);
+    void _initLocalConnection(const QStringList& files);
     bool _newLocalServer();
     void _activateWindow();
     // On the window's thread: a launch's arguments from the listener.

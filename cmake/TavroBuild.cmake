@@ -2,7 +2,7 @@
 # still hits the cache), one lean precompiled header shared by every library
 # and one with Qt Test for the tests, libraries compiled in batches of
 # sources (unity build), and tests compiled without optimisation and linked
-# by gold.
+# by gold (by lld with the sanitizers).
 
 find_program(TAVRO_CCACHE ccache)
 if(TAVRO_CCACHE)
@@ -58,14 +58,22 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
 endif()
 # The tests are linked by gold where the compiler can use it: each test links
 # the static libraries it needs, and gold does that several times faster than
-# the default linker. The programs keep the default linker.
+# the default linker. The programs keep the default linker. With clang's
+# sanitizers (TAVRO_BUILD_FUZZ) gold warns of every local symbol in the
+# sanitizer runtime's list of exports: those tests are linked by lld where
+# clang can use it, else by the default linker.
 set(TAVRO_TEST_LINK_OPTIONS "")
 include(CheckCXXSourceCompiles)
-set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=gold)
-check_cxx_source_compiles("int main() { return 0; }" TAVRO_HAVE_GOLD)
+set(_test_linker gold)
+if(TAVRO_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(_test_linker lld)
+endif()
+string(TOUPPER ${_test_linker} _linker_name)
+set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=${_test_linker})
+check_cxx_source_compiles("int main() { return 0; }" TAVRO_HAVE_${_linker_name})
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
-if(TAVRO_HAVE_GOLD)
-  set(TAVRO_TEST_LINK_OPTIONS -fuse-ld=gold)
+if(TAVRO_HAVE_${_linker_name})
+  set(TAVRO_TEST_LINK_OPTIONS -fuse-ld=${_test_linker})
 endif()
 
 # Writes the file only when its content changes: a new time stamp at every
@@ -121,6 +129,12 @@ function(tavro_executable name)
   cmake_parse_arguments(A "TEST" "" "SOURCES" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE tavro_qt)
+  if(TAVRO_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # Leaks that are the system libraries' own are not reported.
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/common/sanitizerdefaults.cpp)
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/common/sanitizerdefaults.cpp
+      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
   if(A_TEST)
     target_link_libraries(${name} PRIVATE Qt5::Test)
     target_compile_options(${name} PRIVATE ${TAVRO_TEST_COMPILE_OPTIONS})

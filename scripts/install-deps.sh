@@ -11,7 +11,7 @@ packages=(
   zlib1g-dev
   xvfb xauth openbox libxcb1-dev libxcb-xtest0-dev fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core fonts-liberation
   fonts-arphic-ukai
-  desktop-file-utils shared-mime-info
+  desktop-file-utils shared-mime-info xdg-utils
   cups cups-filters libcups2-dev printer-driver-cups-pdf poppler-utils
   libxml2-utils zbar-tools librsvg2-bin
   libjemalloc-dev

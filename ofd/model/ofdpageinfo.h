@@ -16,8 +16,7 @@ public:
 
     // The stacking slot (EN_GraphicsLayerIndex) of a layer of that Type on a
     // page or a template page. Types are compared exactly; any Type other
-    // than Foreground and Background, and any other page type, stacks like
-    // Body.
+    // than Foreground and Background stacks like Body.
     static int GetGraphicsLayerIndex(EN_OfdPageType pageType, const QString& layerType);
 
     EN_OfdPageType pageType = OfdPageType_Page;

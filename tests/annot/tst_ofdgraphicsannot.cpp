@@ -33,7 +33,8 @@ void TestOfdGraphicsAnnot::kindOfMode_data()
     const QList<int> kinds{1, 2, 3, 4, 5, 9, 7, 8, 11, 14, 6, 10, 12, 13};
     for (int i = 0; i < kinds.size(); ++i)
         QTest::addRow("mode %d", i + 4) << i + 4 << kinds[i];
-    for (int mode : {0, 1, 2, 3, 18, -1})
+    // Past the annotation modes: 18 and the largest the mode type holds.
+    for (int mode : {0, 1, 2, 3, 18, 31})
         QTest::addRow("mode %d", mode) << mode << 0;
 }
 

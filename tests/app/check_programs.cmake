@@ -1,8 +1,11 @@
 # The two programs from the outside: usage and options without a display,
-# and what each exports and needs at load time.
+# a start without one, and what each exports and needs at load time.
 #   -DTAVRO=<path of tavro> -DTAVRO_SM2=<path of tavro-sm2>
+# Each runs where no display is named.
 function(run_program program expected_rc)
-  execute_process(COMMAND ${program} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
+                    ${program} ${ARGN}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc STREQUAL "${expected_rc}")
     message(FATAL_ERROR "${program} ${ARGN}: exit ${rc}, expected ${expected_rc}\n${out}${err}")
   endif()
@@ -17,7 +20,7 @@ foreach(program "${TAVRO}" "${TAVRO_SM2}")
   endif()
   # The README's forms of a tavro:// address and every exit code it lists.
   foreach(line "tavro://https://host/doc.ofd&saveurl=https://host/upload" "tavro:///path/doc.ofd"
-      "\n  0  " "\n  1  " "\n  2  " "\n  3  " "\n  4  " "\n  5  ")
+      "\n  0  " "\n  1  " "\n  2  " "\n  3  " "\n  4  " "\n  5  " "\n  6  ")
     string(FIND "${out}" "${line}" at)
     if(at LESS 0)
       message(FATAL_ERROR "${program} --help does not name \"${line}\":\n${out}")
@@ -30,6 +33,11 @@ foreach(program "${TAVRO}" "${TAVRO_SM2}")
   run_program(${program} 2 --no-such-option)
   if(NOT err MATCHES "unknown option --no-such-option")
     message(FATAL_ERROR "${program} with an unknown option said:\n${err}")
+  endif()
+  # Said in its own words, with the way out for tools; not Qt's abort.
+  run_program(${program} 6 document.ofd)
+  if(NOT err MATCHES "^tavro: no display to show the window on" OR NOT err MATCHES "QT_QPA_PLATFORM=offscreen")
+    message(FATAL_ERROR "${program} without a display said:\n${err}")
   endif()
 endforeach()
 

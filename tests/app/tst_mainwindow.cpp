@@ -6,6 +6,7 @@
 #include "app/formrecentopenitem.h"
 #include "app/mainwindow.h"
 #include "app/openargument.h"
+#include "common/applog.h"
 #include "common/appparam.h"
 #include "common/appresources.h"
 #include "common/fontmapping.h"
@@ -754,7 +755,8 @@ void TestMainWindow::manyHandedOverFilesShowTheirProgress()
 
     // What the window shows while the dialog is up: the tab counts seen at
     // the timer's turns and how often the tab bar painted.
-    QProgressDialog* progress = nullptr;
+    // Watched until it goes, which it does while the tab bar still paints.
+    QPointer<QProgressDialog> progress;
     ProgressWatch watch;
     watch.onShown = [&](QProgressDialog* dialog) {
         progress = dialog;
@@ -803,7 +805,8 @@ void TestMainWindow::manyHandedOverFilesShowTheirProgress()
 
 // Past ten files that did not open, the message names the first ten and
 // says how many more there are, so that it stays within the screen with
-// its button; the log has every one.
+// its button; the log file in the data folder, and standard error, have
+// every one.
 void TestMainWindow::longListOfFailuresNamesTheFirstTen_data()
 {
     QTest::addColumn<int>("count");
@@ -818,6 +821,9 @@ void TestMainWindow::longListOfFailuresNamesTheFirstTen()
     QStringList files;
     for (int i = 0; i < count; ++i)
         files << folder.filePath(QStringLiteral("gone %1.ofd").arg(i));
+    // What the log file holds from here on follows this line.
+    const QString logStart = QStringLiteral("before %1 files that do not open").arg(count);
+    AppLog::Log(logStart);
     WarningLog warnings;
     MessageLog log;
     std::unique_ptr<MainWindow> window = shownWindow();
@@ -833,9 +839,14 @@ void TestMainWindow::longListOfFailuresNamesTheFirstTen()
         QCOMPARE(lines.at(1 + i), QStringLiteral("“%1”：文件不存在").arg(files.at(i)));
     if (count > named) {
         QCOMPARE(lines.last(), QStringLiteral("……另有%1个文件无法打开。").arg(count - named));
-        const QString logged = warnings.lines.join(QLatin1Char('\n'));
-        for (const QString& file : qAsConst(files))
+        const QString warned = warnings.lines.join(QLatin1Char('\n'));
+        QFile logFile(AppLog::LogFilePath());
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(logFile.readAll()).section(logStart, -1);
+        for (const QString& file : qAsConst(files)) {
+            QVERIFY2(warned.contains(file + QStringLiteral(": 文件不存在")), qPrintable(file));
             QVERIFY2(logged.contains(file + QStringLiteral(": 文件不存在")), qPrintable(file));
+        }
     }
 }
 

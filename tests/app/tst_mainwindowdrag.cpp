@@ -116,7 +116,8 @@ struct Organiser
 // right of the screen, which prints "ready X Y" (the point of the screen
 // where a page is let go: the right half of its first page), waits for a
 // drop, saves its pages to SAVED when it took one, and prints "said: TEXT"
-// for each message it showed and "pages N".
+// for each message it showed and "pages N" ("nothing came" first when no
+// drop or message came).
 int receivePage(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -136,8 +137,10 @@ int receivePage(int argc, char** argv)
     out << "ready " << at.x() << ' ' << at.y() << '\n';
     out.flush();
     ModalAnswers answers;
-    // What comes, or nothing: the other side looks at what was said.
-    (void)QTest::qWaitFor([&] { return receiving.view->GetPageCount() > 1 || !answers.messages.isEmpty(); }, 30000);
+    // What comes, or that nothing did: the other side looks at what was
+    // said.
+    if (!QTest::qWaitFor([&] { return receiving.view->GetPageCount() > 1 || !answers.messages.isEmpty(); }, 30000))
+        out << "nothing came\n";
     if (receiving.view->GetPageCount() > 1)
         receiving.view->PageSave(saved);
     for (const QString& message : qAsConst(answers.messages))

@@ -212,8 +212,10 @@ void TestMainWindowLaunch::launchDuringFullScreenShowsThePagesInTheirTab()
     }
     // A message is answered once it has the keyboard, as the user reads it.
     ModalAnswers answers;
-    answers.onModal = [](QWidget* modal) {
-        QTest::qWaitFor([modal] { return QGuiApplication::focusWindow() == modal->windowHandle(); });
+    QStringList withoutKeyboard;
+    answers.onModal = [&withoutKeyboard](QWidget* modal) {
+        if (!QTest::qWaitFor([modal] { return QGuiApplication::focusWindow() == modal->windowHandle(); }))
+            withoutKeyboard << modal->windowTitle();
     };
     if (launched.startsWith(QLatin1String("no launch"))) {
         // The user brings the window forward.
@@ -228,6 +230,8 @@ void TestMainWindowLaunch::launchDuringFullScreenShowsThePagesInTheirTab()
         QTRY_COMPARE(window.WaitingHandovers(), 0);
     }
     QTRY_COMPARE(answers.messages, told);
+    QVERIFY2(withoutKeyboard.isEmpty(),
+             qPrintable(QStringLiteral("answered without the keyboard: ") + withoutKeyboard.join(QLatin1String(", "))));
 
     if (launched == QLatin1String("another file")) {
         // The new tab shows, with the keyboard; then the user goes back.

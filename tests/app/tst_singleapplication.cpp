@@ -33,11 +33,13 @@
 
 // The test program is also the other launches: "--second-instance ARGS..."
 // and "--first-instance" run it as a plain launch of the program would,
-// with the runtime folder the test gives them.
+// with the runtime folder the test gives them; "--program ARGS..." runs the
+// program's own main on them.
 
 namespace {
 const char* const secondMode = "--second-instance";
 const char* const firstMode = "--first-instance";
+const char* const programMode = "--program";
 
 // A socket file nobody listens on, as a crashed instance leaves it.
 bool makeStaleSocket(const QString& path)
@@ -227,6 +229,8 @@ private slots:
     void burstOfLaunchesAgainstABusyInstanceLosesNone();
     void launchNotTakenEndsWithFailure_data();
     void launchNotTakenEndsWithFailure();
+    void commandLineIsReadWholeBeforeAnythingIsHandedOver_data();
+    void commandLineIsReadWholeBeforeAnythingIsHandedOver();
     void staleSocketIsReplaced();
     void busyInstanceKeepsItsChannel();
     void launchAnsweredAsTheWindowEndsOpensInIt_data();
@@ -566,6 +570,105 @@ void TestSingleApplication::launchNotTakenEndsWithFailure()
     QCOMPARE(opened, QStringList());
 }
 
+// The program's main, launched while this instance runs: options count
+// wherever they stand, before, between or after the files, and "--" ends
+// them. A command line with an unknown option, a question answered at once
+// and a start without a display hand nothing over; each ends with the code
+// the README gives it.
+void TestSingleApplication::commandLineIsReadWholeBeforeAnythingIsHandedOver_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // Variables set ("NAME=value") or unset ("NAME") for the launch.
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<int>("exitCode");
+    // A line of what it wrote, on standard output or error.
+    QTest::addColumn<QString>("said");
+    // The files handed over, "%1" the launch's folder.
+    QTest::addColumn<QStringList>("handed");
+    const QString usage = QStringLiteral("Usage: tavro [FILE...]\n");
+    const QString version = QStringLiteral("tavro %1\n").arg(QCoreApplication::applicationVersion());
+    const QString taken = QStringLiteral("already running.\n");
+    const QStringList none;
+    QTest::newRow("an unknown option before the files")
+        << QStringList{"-x", "a.ofd"} << none << 2 << QStringLiteral("tavro: unknown option -x\n") + usage << none;
+    QTest::newRow("an unknown option between the files")
+        << QStringList{"a.ofd", "--no-such", "b.ofd"} << none << 2
+        << QStringLiteral("tavro: unknown option --no-such\n") + usage << none;
+    QTest::newRow("an unknown option after the files")
+        << QStringList{"a.ofd", "b.ofd", "-x=1"} << none << 2 << QStringLiteral("tavro: unknown option -x=1\n") + usage
+        << none;
+    QTest::newRow("an option without its value after a file")
+        << QStringList{"a.ofd", "-style"} << none << 2 << QStringLiteral("tavro: missing value after") << none;
+    QTest::newRow("--help after a file") << QStringList{"a.ofd", "--help"} << none << 0 << usage << none;
+    QTest::newRow("-h before a file") << QStringList{"-h", "a.ofd"} << none << 0 << usage << none;
+    QTest::newRow("--help before a word") << QStringList{"--help", "extra"} << none << 0 << usage << none;
+    QTest::newRow("--version between the files")
+        << QStringList{"a.ofd", "--version", "b.ofd"} << none << 0 << version << none;
+    QTest::newRow("-v after the files") << QStringList{"a.ofd", "b.ofd", "-v"} << none << 0 << version << none;
+    QTest::newRow("a file named like an option after --")
+        << QStringList{"--", "-x"} << none << 0 << taken << QStringList{"%1/-x"};
+    QTest::newRow("options after -- are files")
+        << QStringList{"a.ofd", "--", "--version", "-h", "--"} << none << 0 << taken
+        << QStringList{"%1/a.ofd", "%1/--version", "%1/-h", "%1/--"};
+    QTest::newRow("a lone dash is a file") << QStringList{"-"} << none << 0 << taken << QStringList{"%1/-"};
+    QTest::newRow("Qt's own option between the files")
+        << QStringList{"a.ofd", "-style", "fusion", "--reverse", "b.ofd"} << none << 0 << taken
+        << QStringList{"%1/a.ofd", "%1/b.ofd"};
+    const QString noDisplay = QStringLiteral("tavro: no display to show the window on");
+    QTest::newRow("no display named") << QStringList{"a.ofd"}
+                                      << QStringList{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"} << 6
+                                      << noDisplay << none;
+    QTest::newRow("a display that does not answer")
+        << QStringList{"a.ofd"} << QStringList{"DISPLAY=:65000", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb"} << 6
+        << noDisplay << none;
+    QTest::newRow("--help without a display") << QStringList{"a.ofd", "--help"}
+                                              << QStringList{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"} << 0
+                                              << usage << none;
+}
+
+void TestSingleApplication::commandLineIsReadWholeBeforeAnythingIsHandedOver()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QFETCH(QStringList, handed);
+    QTemporaryDir work;
+    QTemporaryDir data;
+    QProcessEnvironment launchEnvironment = QProcessEnvironment::systemEnvironment();
+    launchEnvironment.insert("XDG_DATA_HOME", data.path());
+    for (const QString& variable : qAsConst(environment)) {
+        if (variable.contains(QLatin1Char('=')))
+            launchEnvironment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+        else
+            launchEnvironment.remove(variable);
+    }
+    QProcess launch;
+    launch.setWorkingDirectory(work.path());
+    launch.setProcessEnvironment(launchEnvironment);
+    launch.setProcessChannelMode(QProcess::MergedChannels);
+    launch.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(programMode)} + arguments);
+    QTRY_VERIFY_WITH_TIMEOUT(launch.state() == QProcess::NotRunning, 30000);
+    const QString output = QString::fromLocal8Bit(launch.readAll());
+    QVERIFY2(launch.exitStatus() == QProcess::NormalExit, qPrintable(output));
+    QVERIFY2(launch.exitCode() == exitCode, qPrintable(QStringLiteral("exit %1: %2").arg(launch.exitCode()).arg(output)));
+    QVERIFY2(output.contains(said), qPrintable(output));
+
+    // A plain launch after it: what came before its file is what the
+    // launch under test handed over.
+    QProcess after;
+    after.setWorkingDirectory(work.path());
+    after.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(secondMode), QStringLiteral("after.ofd")});
+    QTRY_VERIFY_WITH_TIMEOUT(after.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(after.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty() && opened.last() == work.filePath(QStringLiteral("after.ofd")), 10000);
+    for (QString& path : handed)
+        path.replace(QStringLiteral("%1"), work.path());
+    QCOMPARE(opened, handed << work.filePath(QStringLiteral("after.ofd")));
+    // Nothing of it reached the data folder (log, settings).
+    QCOMPARE(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
 void TestSingleApplication::staleSocketIsReplaced()
 {
     QTemporaryDir otherRuntime;
@@ -819,22 +922,34 @@ void TestSingleApplication::launchNoWindowTakesOpensAWindowOfItsOwn()
     }
 }
 
+// The program and the arguments from first on, as a launch would have them
+// (null-terminated).
+std::vector<char*> launchArguments(int argc, char** argv, int first)
+{
+    std::vector<char*> launch{argv[0]};
+    for (int i = first; i < argc; ++i)
+        launch.push_back(argv[i]);
+    launch.push_back(nullptr);
+    return launch;
+}
+
 int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], firstMode) == 0)
         return runFirstInstance(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], programMode) == 0) {
+        std::vector<char*> launch = launchArguments(argc, argv, 2);
+        return AppMain(int(launch.size()) - 1, launch.data());
+    }
     if (argc >= 2 && std::strcmp(argv[1], secondMode) == 0) {
-        // Only the arguments after the mode, as a launch would have them.
+        // Only the arguments after the mode.
         int first = 2;
         if (argc >= 4 && std::strcmp(argv[2], "--take-wait") == 0) {
             SingleApplication::SetTakeWaitMs(std::atoi(argv[3]));
             first = 4;
         }
-        std::vector<char*> launch{argv[0]};
-        for (int i = first; i < argc; ++i)
-            launch.push_back(argv[i]);
-        int count = int(launch.size());
-        launch.push_back(nullptr);
+        std::vector<char*> launch = launchArguments(argc, argv, first);
+        int count = int(launch.size()) - 1;
         SingleApplication app(count, launch.data());
         // 4: nobody took the arguments, and this launch became the running
         // instance to open them itself.

@@ -33,6 +33,14 @@ QSharedPointer<OfdFileManage> sourceOf(const QList<ScanFixture::Page>& pages)
     return OfdFixture::Open(ScanFixture::Package(pages));
 }
 
+// A document of one page showing the image, as the fixture makes it.
+QSharedPointer<OfdFileManage> sourceShowing(const QByteArray& image)
+{
+    ScanFixture::Page page;
+    page.image = image;
+    return sourceOf({page});
+}
+
 // An inference reply for the page, its request carrying the page image.
 QSharedPointer<TZ_PostNetResult> inferenceReply(int pageIndex, const QByteArray& image, const QString& body)
 {
@@ -459,7 +467,7 @@ void TestOfdCreatorFromOcr::resultPdfGivesItsTextInReadingOrder()
     }
     const QByteArray image = ScanFixture::Png(1000, 2000);
     OfdCreatorFromOcr creator;
-    creator.SetOfdFileManage(sourceOf({ScanFixture::Page{image}}));
+    creator.SetOfdFileManage(sourceShowing(image));
     QByteArray package;
     if (hanwang) {
         creator.SetOcrResultHangwang({hanwangResult(0, image, hanwangAnswer(0, engine, 1000, 2000))});
@@ -555,7 +563,7 @@ void TestOfdCreatorFromOcr::wordsOfTheServiceStayWhole()
                                                           {QStringLiteral("documents"), QJsonArray{document}}}}}})
             .toJson());
     OfdCreatorFromOcr creator;
-    creator.SetOfdFileManage(sourceOf({ScanFixture::Page{image}}));
+    creator.SetOfdFileManage(sourceShowing(image));
     creator.SetOcrResult({inferenceReply(0, image, body)});
     const QByteArray package = creator.CreateOfd();
     const QStringList invalid = SchemaCheck::PackageErrors(package);

@@ -1828,12 +1828,14 @@ void TestFormOfdPrint::transparentCoversShowAlikeOnEveryRoad()
         std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
         return pdf ? std::unique_ptr<Poppler::Page>(pdf->page(0))->renderToImage(150, 150) : QImage();
     };
-    // What the page's own view shows on screen, once it is set out.
+    // What the page's own view shows on screen, once it is set out; none
+    // when it was not.
     const auto shown = [&view]() {
-        QTest::qWaitFor([&view]() {
-            return view.Settled() && view.Page(0) != nullptr && view.Page(0)->IsShown()
-                   && view.Page(0)->GetGraphicsView() != nullptr;
-        });
+        if (!QTest::qWaitFor([&view]() {
+                return view.Settled() && view.Page(0) != nullptr && view.Page(0)->IsShown()
+                       && view.Page(0)->GetGraphicsView() != nullptr;
+            }))
+            return QImage();
         const FormOfdPage* shownPage = view.Page(0);
         return shownPage == nullptr || shownPage->GetGraphicsView() == nullptr
                    ? QImage()

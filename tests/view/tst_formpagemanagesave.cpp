@@ -956,7 +956,7 @@ void TestFormPageManageSave::exportsGiveEachPageBackOnceWritten()
     const int count = 40;
     std::unique_ptr<ReadingView> view = Show({Open(ZipBuilder::ZipMap(HostileFixture::PagePartNamedOften(count, 200)))});
     QCOMPARE(view->container->GetPageCount(), count);
-    const auto built = [&view, count]() {
+    const auto built = [&view]() {
         int n = 0;
         for (int i = 0; i < count; ++i)
             n += view->Page(i)->GetPageScene()->IsBuilt() ? 1 : 0;

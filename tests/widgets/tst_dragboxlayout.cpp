@@ -126,6 +126,17 @@ struct Fixture
         exposed = QTest::qWaitForWindowExposed(&window);
         box->layout()->activate();
     }
+    // Ends the drag a test played, as the window system ends every drag:
+    // Qt's drag manager hands moves and drops to the widget that took the
+    // drag's entry until a drop or a leave, and would hand a later test's
+    // to this container once it is gone.
+    ~Fixture()
+    {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(box, &leave);
+    }
+    Fixture(const Fixture&) = delete;
+    Fixture& operator=(const Fixture&) = delete;
 };
 }
 
@@ -257,9 +268,11 @@ void TestDragBoxLayout::foreignDragsAreIgnored()
                               Qt::NoModifier);
         QApplication::sendEvent(f.box, &wrong);
         QVERIFY(!wrong.isAccepted());
+        // Given to the container itself: Qt hands a drop only to the widget
+        // that took the drag's entry, which the container did not.
         QDropEvent drop(QPointF(10, 20), Qt::MoveAction, other.data(), Qt::LeftButton,
                         Qt::NoModifier);
-        QApplication::sendEvent(f.box, &drop);
+        static_cast<QObject*>(f.box)->event(&drop);
         QVERIFY(!drop.isAccepted());
     });
     pressOn(f.labels[0]);

@@ -168,8 +168,8 @@ void TestOfdDocumentParts::defaultPageArea()
         "<ofd:ContentBox>10\n20 190 257</ofd:ContentBox></ofd:PageArea></ofd:CommonData>"));
     QCOMPARE(doc->GetDefaultPageArea(OFD_AreaType_PhysicalBox), QRectF(0, 0, 210, 297));
     QCOMPARE(doc->GetDefaultPageArea(OFD_AreaType_ContentBox), QRectF(10, 20, 190, 257));
+    QCOMPARE(doc->GetDefaultPageArea(OFD_AreaType_ApplicationBox), QRectF(0, 0, 0, 0));
     QCOMPARE(doc->GetDefaultPageArea(OFD_AreaType_BleedBox), QRectF(0, 0, 0, 0));
-    QCOMPARE(doc->GetDefaultPageArea(EN_OFD_AreaType(4)), QRectF(0, 0, 0, 0));
     QCOMPARE(document(QStringLiteral("<ofd:CommonData/>"))->GetDefaultPageArea(OFD_AreaType_PhysicalBox),
              QRectF(0, 0, 0, 0));
 }

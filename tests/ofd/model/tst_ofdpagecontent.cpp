@@ -516,7 +516,6 @@ void TestOfdPageContent::stackingSlots_data()
     QTest::newRow("template foreground") << 1 << "Foreground" << 2;
     QTest::newRow("template background") << 1 << "Background" << 6;
     QTest::newRow("template other") << 1 << "Watermark" << 4;
-    QTest::newRow("other page type") << 5 << "Foreground" << 3;
 }
 
 void TestOfdPageContent::stackingSlots()
