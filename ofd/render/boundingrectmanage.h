@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QSharedPointer>
 #include <QString>
+#include <QTransform>
 
 class OfdGraphicsText;
 
@@ -54,9 +55,13 @@ public:
     CharPlacement placement;
 };
 
-// The character as reading the page's text takes it.
+// The character as reading the page's text takes it: measured in pixels of
+// 1/96 inch, whatever resolution the scene's pixels follow (the screen's),
+// so that a page reads one way on every screen and in every tool.
 ReadingChar ReadingOf(const TextPositionInfo& info);
 ReadingChar ReadingOf(const OfdGraphicsTextInfo& box);
+// Scene pixels to those of the reading.
+QTransform SceneToReading();
 
 // The character boxes of one text item, in the order they were drawn (also
 // the line rectangles of a text-markup annotation, as boxes without a

@@ -160,6 +160,9 @@ const int MeasurePixels = 512;
 struct FaceMeasure
 {
     QFont font;
+    // The face's ascent and descent there.
+    double ascent = 0;
+    double descent = 0;
     QHash<uint, GlyphWidths> widths;
 };
 
@@ -184,6 +187,9 @@ FaceMeasure* MeasureOfFace(const QFont& font)
         return known;
     known = new FaceMeasure;
     known->font = large;
+    const QFontMetricsF metrics(large);
+    known->ascent = metrics.ascent();
+    known->descent = metrics.descent();
     byFace->insert(key, known);
     return known;
 }
@@ -195,8 +201,6 @@ FaceMeasure* MeasureOfFace(const QFont& font)
 // and the same few hundred characters fill most pages.
 struct OfdGraphicsText::FontTables
 {
-    // Advances in the font's pixels.
-    QHash<uint, double> advances;
     // Shaped glyphs placed with the baseline at 0.
     GlyphRuns runs;
     // The widths of the face's glyphs, measured large; found at the first
@@ -237,11 +241,9 @@ QString TextOfUnits(const QChar* units)
     return units[1].isNull() ? QString(units[0]) : QString(units, 2);
 }
 
-// The widths of a character's glyph in the font, measured at MeasurePixels
-// and scaled to the font's size. Cached by face (with the font's tables,
-// found there once). units: one UTF-16 unit, or a surrogate pair; made into
-// a string only when the widths are not known yet.
-GlyphWidths MeasureWidths(OfdGraphicsText::FontTables* tables, const QFont& font, uint key, const QChar* units)
+// The measure of the font's face, kept with the font's tables when it has
+// them; null when too many faces are kept already.
+FaceMeasure* MeasureOfFont(OfdGraphicsText::FontTables* tables, const QFont& font)
 {
     FaceMeasure* measure = tables != nullptr ? tables->measure : nullptr;
     if (measure == nullptr) {
@@ -249,6 +251,16 @@ GlyphWidths MeasureWidths(OfdGraphicsText::FontTables* tables, const QFont& font
         if (tables != nullptr)
             tables->measure = measure;
     }
+    return measure;
+}
+
+// The widths of a character's glyph in the font, measured at MeasurePixels
+// and scaled to the font's size. Cached by face (with the font's tables,
+// found there once). units: one UTF-16 unit, or a surrogate pair; made into
+// a string only when the widths are not known yet.
+GlyphWidths MeasureWidths(OfdGraphicsText::FontTables* tables, const QFont& font, uint key, const QChar* units)
+{
+    FaceMeasure* const measure = MeasureOfFont(tables, font);
     const double toFont = double(font.pixelSize()) / MeasurePixels;
     const GlyphWidths* known = nullptr;
     if (measure != nullptr) {
@@ -289,6 +301,22 @@ GlyphWidths MeasureWidths(OfdGraphicsText::FontTables* tables, const QFont& font
     widths.inkLeft = large.inkLeft * toFont;
     widths.inkRight = large.inkRight * toFont;
     return widths;
+}
+
+// The ascent and descent of the font's face in the font's pixels, measured
+// at MeasurePixels and scaled to the font's size, as the widths are: the
+// font's own metrics at its few whole pixels are rounded, by another share
+// of the size at each size, so that the boxes of one text would stand
+// otherwise on another screen.
+QPair<double, double> MeasureHeights(OfdGraphicsText::FontTables* tables, const QFont& font)
+{
+    const double toFont = double(font.pixelSize()) / MeasurePixels;
+    if (const FaceMeasure* measure = MeasureOfFont(tables, font))
+        return qMakePair(measure->ascent * toFont, measure->descent * toFont);
+    QFont large(font);
+    large.setPixelSize(MeasurePixels);
+    const QFontMetricsF metrics(large);
+    return qMakePair(metrics.ascent() * toFont, metrics.descent() * toFont);
 }
 
 } // namespace
@@ -707,7 +735,6 @@ void OfdGraphicsText::ForgetFaces()
     }
     SharedFonts().clear();
     for (FontTables& tables : FontTablesByKey()) {
-        tables.advances.clear();
         tables.runs.clear();
         tables.measure = nullptr;
     }
@@ -837,7 +864,9 @@ void OfdGraphicsText::CreateQtFont()
         shared->insert(key, made);
     use.font = made;
     use.tables = TablesOfFont(key);
-    use.ascent = float(QFontMetricsF(*made).ascent());
+    const QPair<double, double> heights = MeasureHeights(use.tables, *made);
+    use.ascent = heights.first;
+    use.descent = heights.second;
     // An embedded file registered as a face of its own is the document's
     // own face whatever its name.
     use.standIn = (resource.isNull() || resource->FontFile.isEmpty()) ? !IsInstalledFamily(made->family())
@@ -1297,19 +1326,9 @@ QTransform OfdGraphicsText::CharDraw::Frame(const QTransform& turn) const
     return turn * QTransform::fromTranslate(origin.x(), origin.y());
 }
 
-double OfdGraphicsText::Advance(const QFontMetricsF& metrics, QHash<uint, double>* advances,
-                                const CharDraw& draw) const
+double OfdGraphicsText::Advance(const CharDraw& draw) const
 {
-    const double fontScale = FontScale();
-    if (advances == nullptr)
-        return metrics.horizontalAdvance(draw.Text()) * fontScale;
-    const uint key = draw.Key();
-    auto it = advances->constFind(key);
-    if (it != advances->constEnd())
-        return it.value() * fontScale;
-    const double advance = metrics.horizontalAdvance(draw.Text());
-    advances->insert(key, advance);
-    return advance * fontScale;
+    return MeasureWidths(fontUse->tables, *fontUse->font, draw.Key(), draw.units).advance * FontScale();
 }
 
 const QPainterPath* OfdGraphicsText::TextOutline(const CharDraw& draw)
@@ -1418,11 +1437,9 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
     const double outlineScale = OutlineScale();
     const QTransform outlineScaling = QTransform::fromScale(outlineScale, outlineScale);
     const QString symbolFamily = SymbolFamilyOf(resource);
-    const QFontMetricsF metrics(*fontUse->font);
     const double fontScale = FontScale();
-    QHash<uint, double>* const advances = fontUse->tables == nullptr ? nullptr : &fontUse->tables->advances;
-    const double ascent = double(fontUse->ascent) * fontScale;
-    const double height = (metrics.ascent() + metrics.descent()) * fontScale;
+    const double ascent = fontUse->ascent * fontScale;
+    const double height = (fontUse->ascent + fontUse->descent) * fontScale;
     // A negative Size draws each character upside down with its top-left
     // corner on its point; otherwise the character turns about its
     // baseline point by the character direction.
@@ -1595,7 +1612,7 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
         if (!transforms.isNull() && drawn) {
             // Characters of a ligature run that are drawn one by one follow
             // each other at their own advances from the run's position.
-            const double advance = Advance(metrics, advances, draw);
+            const double advance = Advance(draw);
             runAdvance = runPlaced ? runAdvance + lastAdvance : 0;
             lastAdvance = advance;
             if (runPlaced)
@@ -1616,6 +1633,8 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
 
         if (delta == nullptr)
             continue;
+        // The glyph's advance, for a character drawn as itself.
+        double glyphAdvance = 0;
         if (byRun) {
             // The box of the glyphs that draw it; the characters of a
             // ligature along the line each take their part of its box.
@@ -1632,7 +1651,8 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
         } else if (drawn) {
             // The character's cell: its advance in the item's font from the
             // baseline point, one line high; an outline may reach beyond.
-            QRectF cell(fit.shift / hScale, -ascent, Advance(metrics, advances, draw) * fit.scale, height);
+            glyphAdvance = Advance(draw);
+            QRectF cell(fit.shift / hScale, -ascent, glyphAdvance * fit.scale, height);
             if (outline != nullptr && !outline->isEmpty())
                 cell |= outlineScaling.mapRect(outline->boundingRect());
             // Most characters are only moved by their frame.
@@ -1659,14 +1679,11 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
                 placement.direction = runsAlong;
                 placement.advance = qMax(0.0, box.right() - point.x()) * alongScale;
                 if (drawn && !byRun && !upsideDown && direction == 0) {
-                    // The glyph's own advance, from the face's widths rather
-                    // than the cell: the cell's advance is hinted, so
-                    // screens and paint devices would read a narrow gap
-                    // differently, and narrowed to the room the next
-                    // character or the Boundary leaves, which the reading
-                    // weighs itself.
-                    const GlyphWidths widths = MeasureWidths(fontUse->tables, *fontUse->font, draw.Key(), draw.units);
-                    placement.advance = widths.advance * fontScale * hScale * alongScale;
+                    // The glyph's own advance rather than the cell's: the
+                    // cell is narrowed to the room the next character or
+                    // the Boundary leaves, which the reading weighs itself,
+                    // and widened by the outline's ink.
+                    placement.advance = glyphAdvance * hScale * alongScale;
                 }
                 placement.size = pageSize;
                 if (!std::isfinite(placement.origin.x()) || !std::isfinite(placement.origin.y())

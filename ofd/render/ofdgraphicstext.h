@@ -169,8 +169,10 @@ public:
         FontTables* tables = nullptr;
         // Text space pixels per font pixel.
         double scale = 1.0;
-        // The font's ascent in its pixels.
-        float ascent = 0;
+        // The face's ascent and descent in the font's pixels, in
+        // proportion to its size (not rounded as at its whole pixels).
+        double ascent = 0;
+        double descent = 0;
         // Drawn in an installed stand-in for a face the machine lacks: its
         // glyphs are narrowed to the file's advances where wider.
         bool standIn = false;
@@ -244,10 +246,11 @@ private:
     // The advance of a glyph index of the embedded file, in text-space
     // pixels along the baseline; 0 when the file does not say.
     double GlyphAdvance(int glyph) const;
-    // Per character drawn as text: its advance in text-space pixels (cached
-    // by font) and, for stroked objects, its outline (cached by
-    // CharDraw::Key).
-    double Advance(const QFontMetricsF& metrics, QHash<uint, double>* advances, const CharDraw& draw) const;
+    // Per character drawn as text: its advance in text-space pixels, from
+    // the face's widths (in proportion to the size, as the screen's whole
+    // pixels do not round them), and, for stroked objects, its outline
+    // (cached by CharDraw::Key).
+    double Advance(const CharDraw& draw) const;
     // The frame character i is drawn in: its own frame, narrowed when its
     // stand-in glyph is wider than its advance.
     QTransform DrawFrame(int i, const CharDraw& draw) const;

@@ -212,6 +212,9 @@ void DrawHiddenText(QPainter& painter, OfdPageScene& scene, const QRectF& placed
     // throws it kilometres away, or stretches it as far, would write a font
     // scaled by millions, which PDF readers cannot draw.
     const QRectF near = page.adjusted(-page.width(), -page.height(), page.width(), page.height());
+    // The characters are read in the reading's own pixels.
+    const QTransform toReading = SceneToReading();
+    const QRectF nearRead = toReading.mapRect(near);
     // Bottom first, as the page draws them.
     for (auto it = texts.crbegin(); it != texts.crend(); ++it) {
         if (!(*it)->IsVisible())
@@ -224,9 +227,9 @@ void DrawHiddenText(QPainter& painter, OfdPageScene& scene, const QRectF& placed
             if (placedChar->character.isNull() || !(box.width() > 0) || !(box.height() > 0) || !IsFinite(box))
                 continue;
             ReadingChar c = ReadingOf(*placedChar);
-            if (!near.contains(c.rect)) {
+            if (!nearRead.contains(c.rect)) {
                 // Only the part near the page is written, as a box.
-                c.rect &= near;
+                c.rect &= nearRead;
                 c.placement = CharPlacement();
             }
             chars.append(c);
@@ -243,7 +246,8 @@ void DrawHiddenText(QPainter& painter, OfdPageScene& scene, const QRectF& placed
         int end = k + 1;
         while (end < reading.order.size() && reading.before.at(end) != ReadingBreak::Line)
             ++end;
-        DrawHiddenLine(painter, font, chars, reading, k, end, reading.lines.value(line), toPdf * turn);
+        DrawHiddenLine(painter, font, chars, reading, k, end, reading.lines.value(line),
+                       toReading.inverted() * toPdf * turn);
         k = end;
     }
     painter.restore();

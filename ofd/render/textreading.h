@@ -6,11 +6,12 @@
 #include <QRectF>
 #include <QVector>
 
-// Where the page draws a character, after every transform, in scene
-// coordinates: its baseline point, the direction in which its object's
-// text runs, how far its cell reaches along that direction, and its size
-// (the em across the baseline). A size of 0 says nothing is known: the
-// character's box stands for all of it then, upright.
+// Where the page draws a character, after every transform, in the page's
+// pixels (the scene's, or the reading's: ReadingOf): its baseline point,
+// the direction in which its object's text runs, how far its cell reaches
+// along that direction, and its size (the em across the baseline). A size
+// of 0 says nothing is known: the character's box stands for all of it
+// then, upright.
 struct CharPlacement
 {
     QPointF origin;
@@ -23,7 +24,7 @@ struct CharPlacement
 struct ReadingChar
 {
     QChar character;
-    // Its box in scene coordinates.
+    // Its box, in the coordinates of its placement.
     QRectF rect;
     // The text item that drew it, only ever compared: characters at
     // neighbouring places of one item are one run of text. Null: a run of

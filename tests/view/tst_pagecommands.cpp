@@ -29,6 +29,7 @@
 #include "view/formofdpage.h"
 #include <QGraphicsView>
 #include "view/formpagemanage.h"
+#include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/ofdtextsearchmanage.h"
 #include "view/ofdviewstatus.h"
@@ -394,6 +395,60 @@ QStringList SearchFieldHits(ReadingView& view, const QString& keyword, QStringLi
     return ReadingCases::Hits(scene->GetSearchResult());
 }
 
+// The screen's resolution the scenes are laid out at, as the program takes
+// it at start-up, for as long as it lives; 96 dpi again after.
+class ScreenResolution
+{
+public:
+    explicit ScreenResolution(double dpi) { Set(dpi); }
+    ~ScreenResolution() { Set(96); }
+
+private:
+    static void Set(double dpi)
+    {
+        OfdConvert::Px_PerInch = dpi;
+        OfdConvert::PxOfOneMM = dpi / OfdConvert::MM_PerInch;
+        OfdConvert::MMOfOnePx = OfdConvert::MM_PerInch / dpi;
+    }
+};
+
+// The characters the reading of the first page is given, one a line: the
+// character, its object (numbered as they come) and place there, its box
+// and where the page places it; then the page's text as 复制本页 copies it.
+QStringList ReadingInput(int page)
+{
+    ReadingView view({ReadingView::AllPages(ReadingCases::Open(ReadingCases::Page(page)))}, QSize(900, 700));
+    FormOfdPage* shown = view.Page(0);
+    if (!QTest::qWaitFor([shown] { return shown->IsShown() && shown->IsTextLaidOut(); }, 5000))
+        return {QStringLiteral("the page was not laid out")};
+    QList<OfdGraphicsText*> texts;
+    shown->GetMadePageScene()->GetAllGraphicsText(texts);
+    QStringList lines;
+    QHash<const void*, int> objects;
+    const auto number = [](double v) { return QString::number(v, 'g', 17); };
+    for (OfdGraphicsText* text : qAsConst(texts)) {
+        if (!text->IsVisible())
+            continue;
+        QList<QSharedPointer<TextPositionInfo> > chars;
+        text->GetAllTextInfo(chars);
+        for (const QSharedPointer<TextPositionInfo>& info : qAsConst(chars)) {
+            const ReadingChar c = ReadingOf(*info);
+            const int object = objects.value(c.item, objects.size());
+            objects.insert(c.item, object);
+            const CharPlacement& p = c.placement;
+            lines << QStringList{QString(c.character), QString::number(object), QString::number(c.index),
+                                 number(c.rect.x()), number(c.rect.y()), number(c.rect.width()),
+                                 number(c.rect.height()), number(p.origin.x()), number(p.origin.y()),
+                                 number(p.direction.x()), number(p.direction.y()), number(p.advance),
+                                 number(p.size)}
+                         .join(QLatin1Char(' '));
+        }
+    }
+    QGuiApplication::clipboard()->clear();
+    shown->GetMadePageScene()->ActionCopyPageClick();
+    return lines << QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+}
+
 // An OCR back end that is over after `finishAfter` polls that said no
 // (never when negative) and then answers as told.
 class FakeOcr : public OfdOcrManageBase
@@ -505,6 +560,8 @@ private slots:
     void formsAndColumnsReadAsPrintedOnEveryRoad();
     void searchFindsWhatFormsAndColumnsPrint_data();
     void searchFindsWhatFormsAndColumnsPrint();
+    void formsReadAlikeAtEveryResolution_data();
+    void formsReadAlikeAtEveryResolution();
     void pdfTextReadsAsCopyingDoes_data();
     void pdfTextReadsAsCopyingDoes();
     void textReadsAlikeWhateverWasViewedBefore();
@@ -1169,6 +1226,31 @@ void TestPageCommands::searchFindsWhatFormsAndColumnsPrint()
     QStringList shown;
     QCOMPARE(SearchFieldHits(view, keyword, shown), found);
     QCOMPARE(shown, QStringList());
+}
+
+void TestPageCommands::formsReadAlikeAtEveryResolution_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<double>("dpi");
+    for (const ReadingCases::Page page : ReadingCases::AllPages) {
+        for (const double dpi : {72.0, 100.0, 144.0}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 at %2 dpi").arg(ReadingCases::Name(page)).arg(dpi)))
+                << int(page) << dpi;
+        }
+    }
+}
+
+// A page laid out for a screen of another resolution than 96 dpi (its
+// scene in that many pixels to the inch, its fonts in other whole pixels)
+// gives the reading the same characters, and so reads the same: the text
+// the window copies is the one the tools give.
+void TestPageCommands::formsReadAlikeAtEveryResolution()
+{
+    QFETCH(int, page);
+    QFETCH(double, dpi);
+    const QStringList at96 = ReadingInput(page);
+    const ScreenResolution screen(dpi);
+    QCOMPARE(ReadingInput(page), at96);
 }
 
 void TestPageCommands::pdfTextReadsAsCopyingDoes_data()
