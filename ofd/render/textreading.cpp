@@ -2076,7 +2076,9 @@ QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVect
                     ++others;
                     label = n;
                 }
-                if (others != 1 || qAbs(pieceOf(label, 1 - side)->Centre() - middle) > pitch / 2)
+                // Centred on them: not level with the first or last.
+                const Piece* centred = others == 1 ? pieceOf(label, 1 - side) : nullptr;
+                if (centred == nullptr || qAbs(centred->Centre() - middle) > pitch / 2 - RowSlack * centred->size)
                     continue;
                 // The cell stands next to the band all along its height:
                 // what the lines over it (the label's too) have on the
