@@ -377,10 +377,14 @@ bool OfdGraphicsPath::CreateQtPen()
             sum += length;
             pattern.append(length);
         }
-        // A list of odd length repeats to give dash and gap pairs.
-        if (pattern.size() % 2 == 1)
+        // A list of odd length repeats to give dash and gap pairs: the
+        // pattern is twice as long, and an offset is taken along all of it
+        // ("3" from 4 starts a millimetre into the gap).
+        if (pattern.size() % 2 == 1) {
             pattern += pattern;
-        if (valid && sum > 0) {
+            sum *= 2;
+        }
+        if (valid && sum > 0 && std::isfinite(sum)) {
             strokePen->setDashPattern(pattern);
             // Within one pattern length: Qt steps through whole patterns
             // to reach the offset. One of no number starts the pattern.
