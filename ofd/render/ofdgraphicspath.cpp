@@ -129,8 +129,28 @@ QSharedPointer<QPainterPath> OfdGraphicsPath::BuildPath() const
         const QList<QSharedPointer<OfdAbbreviatedDataItem> > commands = item->GetPathData().GetItems();
         // Most commands add one element: the path is sized once.
         path->reserve(commands.size());
-        for (QSharedPointer<OfdAbbreviatedDataItem> command : commands)
+        // A subpath drawn without leaving its point (a line to itself, a
+        // point closed on itself) has no length, and Qt keeps nothing of
+        // it; round caps show it as a dot (flat and square ones nothing,
+        // having no direction). Stroked with them, it is a stub along the x
+        // axis, a thousandth of the line's width long.
+        const bool dots = item->IsStroke() && QtHelper::ToPenCapStyle(item->GetCap()) == Qt::RoundCap;
+        const double width = std::fabs(OfdConvert::OfdMMToPixel(item->GetLineWidth()));
+        const double stub = std::isfinite(width) && width > 0 ? width / 1024 : 1.0 / 1024;
+        bool inPlace = false;
+        for (QSharedPointer<OfdAbbreviatedDataItem> command : commands) {
+            if (command.isNull())
+                continue;
+            const bool moves = command->type == OfdAbbreviatedDataItem::DataType_M
+                               || command->type == OfdAbbreviatedDataItem::DataType_S;
+            if (moves && inPlace)
+                path->lineTo(path->currentPosition() + QPointF(stub, 0));
             CreatePainterPathItem(command, path);
+            inPlace = dots && !moves && path->elementCount() > 0
+                      && path->elementAt(path->elementCount() - 1).isMoveTo();
+        }
+        if (inPlace)
+            path->lineTo(path->currentPosition() + QPointF(stub, 0));
         // Only the standard's "Even-Odd" fills odd-even; "NonZero" as the
         // standard spells it, the older "NoneZero" and an absent Rule wind.
         path->setFillRule(item->IsEvenOddRule() ? Qt::OddEvenFill : Qt::WindingFill);
