@@ -101,7 +101,9 @@ bool StretchWithin(const QPointF& a, const QPointF& along, double length, const 
 
 // Lays the pieces of plan out along a polyline, each in the path of its
 // tone: a dash shorter than `dot` is drawn `dot` long from where it
-// begins, so that its caps show. Only what lies within `keep` (when given)
+// begins, so that its caps show; one that begins less than half of that
+// past the polyline's end (where the sums of entries round past a dot
+// falling on it) is drawn at the end. Only what lies within `keep` (when given)
 // is laid out, the pattern walking on along the rest: a dash cut by its
 // edge begins or ends there, where its caps do not show. Each piece passed
 // costs a step; none are laid out once steps run out.
@@ -116,6 +118,9 @@ void LayOut(const OfdDashBound::Plan& plan, const QPolygonF& polyline, double do
     // last segment left it.
     double left = pieces[k].length - into;
     bool begun = false;
+    // The direction of the last segment, and whether its end is shown.
+    QPointF lastAlong;
+    bool endShown = false;
     for (int i = 1; i < polyline.size() && steps > 0; ++i) {
         const QPointF from = polyline[i - 1];
         const QPointF delta = polyline[i] - from;
@@ -126,6 +131,8 @@ void LayOut(const OfdDashBound::Plan& plan, const QPolygonF& polyline, double do
         double low = 0;
         double high = length;
         const bool shown = keep == nullptr || StretchWithin(from, along, length, *keep, low, high);
+        lastAlong = along;
+        endShown = shown && high >= length;
         const auto point = [&](double at) { return at >= length ? polyline[i] : from + along * at; };
         double at = 0;
         for (;;) {
@@ -166,6 +173,42 @@ void LayOut(const OfdDashBound::Plan& plan, const QPolygonF& polyline, double do
                 return;
         }
     }
+    const int next = k + 1 < n ? k + 1 : 0;
+    if (endShown && pieces[k].tone == 0 && left <= dot / 2 && pieces[next].tone != 0 && pieces[next].length < dot) {
+        QPainterPath& path = paths[pieces[next].tone];
+        path.moveTo(polyline.last());
+        path.lineTo(polyline.last() + lastAlong * dot);
+    }
+}
+
+// Qt's PDF engine writes no dash shorter than this (user units): a dash of
+// no length would come out that long, and every period with it.
+const double PdfLeastDash = 0.0001;
+
+// Makes each dash of a pattern (dash, gap, ...) at least `least` long out of
+// the gaps beside it, half from each, so that its middle and the pattern's
+// period stay where they were; where the first dash reaches back into the
+// pattern's end, the offset (into the pattern) follows.
+void KeepPeriod(QVector<qreal>& pattern, double& offset, double least)
+{
+    const int n = pattern.size();
+    double total = 0;
+    for (qreal entry : pattern)
+        total += entry;
+    for (int i = 0; i + 1 < n; i += 2) {
+        if (pattern[i] >= least)
+            continue;
+        const int before = i > 0 ? i - 1 : n - 1;
+        const int after = i + 1;
+        const double half = qMin((least - pattern[i]) / 2, qMin(pattern[before], pattern[after]) / 2);
+        pattern[i] += 2 * half;
+        pattern[before] -= half;
+        pattern[after] -= half;
+        if (i == 0)
+            offset += half;
+    }
+    if (offset >= total)
+        offset -= total;
 }
 
 } // namespace
@@ -379,7 +422,7 @@ OfdDashBound::Kept& OfdDashBound::PlanFor(double scale, double cell, double reac
         plans.removeFirst();
     plans.append(Kept{scale, cell,
                       std::make_shared<const Plan>(entries, offset, reach, pen.capStyle() != Qt::FlatCap, cell / scale),
-                      {}, 0, 0});
+                      {}, 0, 0, QPaintEngine::Raster});
     return plans.last();
 }
 
@@ -466,12 +509,15 @@ QVector<OfdDashBound::Part> OfdDashBound::Parts(QPainter* painter, const QPainte
             longestSubpath = qMax(longestSubpath, subpath);
         const double longest = std::exp2(std::ceil(std::log2(2 * longestSubpath)));
         // Qt's SVG engine takes the entries of a pen narrower than half a
-        // unit in units, not in widths.
-        const double unit = type == QPaintEngine::SVG && qRound(pen.widthF()) == 0 ? 1.0 : pen.widthF();
-        if (kept->longest != longest || kept->unit != unit)
+        // unit in units, not in widths, and its PDF engine those of a pen
+        // narrower than a thousandth of one.
+        const bool units = type == QPaintEngine::SVG ? qRound(pen.widthF()) == 0 : pen.widthF() < 0.001;
+        const double unit = units ? 1.0 : pen.widthF();
+        if (kept->longest != longest || kept->unit != unit || kept->engine != type)
             kept->pens.clear();
         kept->longest = longest;
         kept->unit = unit;
+        kept->engine = type;
         if (kept->pens.isEmpty()) {
             for (int tone = Tones; tone > 0; --tone) {
                 if (!tones[tone])
@@ -479,6 +525,8 @@ QVector<OfdDashBound::Part> OfdDashBound::Parts(QPainter* painter, const QPainte
                 QVector<qreal> pattern;
                 double start = 0;
                 plan->PatternOf(tone, longest, pattern, start);
+                if (type == QPaintEngine::Pdf)
+                    KeepPeriod(pattern, start, PdfLeastDash);
                 QPen dashed = solid;
                 if (!pattern.isEmpty()) {
                     for (qreal& entry : pattern)

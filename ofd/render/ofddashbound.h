@@ -1,6 +1,7 @@
 #ifndef OFDDASHBOUND_H
 #define OFDDASHBOUND_H
 
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPen>
 #include <QVector>
@@ -140,10 +141,12 @@ private:
         double cell;
         std::shared_ptr<const Plan> plan;
         // The pens of its tones, for an engine that writes patterns out,
-        // the longest entry they have and the length their entries count.
+        // the longest entry they have, the length their entries count and
+        // the engine.
         QVector<QPair<int, QPen> > pens;
         double longest;
         double unit;
+        QPaintEngine::Type engine;
     };
     QVector<Kept> plans;
 
