@@ -1,7 +1,7 @@
 // Dashed lines through every road out: the page image, the reading view,
 // 转为SVG, 转为PDF and print, each read back (librsvg, poppler) and checked
-// dash by dash against what the file's pattern puts where, within a bound
-// of work.
+// dash by dash against what the file's pattern puts where; and the work
+// each asks of Qt's engines, counted rather than timed.
 
 #include "common/fontmapping.h"
 #include "ofd/model/ofdconvert.h"
@@ -19,12 +19,15 @@
 #include "view/formofdpage.h"
 #include "view/formpagemanage.h"
 
+#include <QFileInfo>
 #include <QGraphicsView>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <poppler-qt5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -141,6 +144,18 @@ QVector<double> LineShares(const QImage& image, const QTransform& mmToPixels, do
     return shares;
 }
 
+// Prints the view's first page to a PDF file, as the print dialog does;
+// false when the user is told anything.
+bool Print(ReadingView& view, const QString& path)
+{
+    ViewPrompts prompts;
+    PrintDialog d(view.container->GetPageSceneGroup());
+    d.dialog->SetOutputFileName(path);
+    d.Choose(1, 1, QStringLiteral("1"), false, false);
+    d.Print();
+    return prompts.messages.isEmpty() && QFileInfo::exists(path);
+}
+
 // The page of dashed lines as each road draws it at that resolution: the
 // page image, the reading view at that zoom, 转为SVG drawn by librsvg, 转为PDF
 // at that resolution, read back at it, and print, read back at 600 dpi.
@@ -183,18 +198,64 @@ QMap<QString, QImage> DashedRoads(ReadingView& view, const QSharedPointer<OfdPag
     const QString pdfPath = files.filePath(QStringLiteral("page.pdf"));
     if (exporter.ExportPdf({scene}, pdfPath))
         roads.insert(QStringLiteral("转为PDF"), readBack(pdfPath, dpi, true));
-    ViewPrompts prompts;
-    PrintDialog d(view.container->GetPageSceneGroup());
-    const QString printed = files.filePath(QStringLiteral("printed.pdf"));
-    d.dialog->SetOutputFileName(printed);
-    d.Choose(1, 1, QStringLiteral("1"), false, false);
-    d.Print();
     // Printed lines are drawn by the reader, which widens a line a pixel or
     // two wide to whole pixels: read back finely enough for that to matter
     // little.
-    if (prompts.messages.isEmpty())
+    const QString printed = files.filePath(QStringLiteral("printed.pdf"));
+    if (Print(view, printed))
         roads.insert(QStringLiteral("print"), readBack(printed, 600, false));
     return roads;
+}
+
+// The patterns a PDF's pages set for their strokes ("[dash gap ...] offset
+// d"), each with its offset last, from its content streams (inflated where
+// they are).
+QList<QVector<double> > DashOperators(const QByteArray& pdf)
+{
+    QList<QVector<double> > found;
+    static const QRegularExpression dash(QStringLiteral("\\[([^\\]]*)\\]\\s*([-+0-9.eE]+)\\s+d\\b"));
+    for (int at = pdf.indexOf("stream"); at >= 0; at = pdf.indexOf("stream", at)) {
+        int begins = at + 6;
+        if (pdf.mid(begins, 2) == "\r\n")
+            begins += 2;
+        else if (pdf.mid(begins, 1) == "\n")
+            begins += 1;
+        const int ends = pdf.indexOf("endstream", begins);
+        if (ends < 0)
+            break;
+        at = ends + 9;
+        const QByteArray body = pdf.mid(begins, ends - begins);
+        // qUncompress takes a zlib stream after four bytes of its length,
+        // a first guess it grows from.
+        const QByteArray inflated = qUncompress(QByteArray("\x00\x01\x00\x00", 4) + body);
+        const QString text = QString::fromLatin1(inflated.isEmpty() ? body : inflated);
+        for (auto match = dash.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch one = match.next();
+            QVector<double> pattern;
+            for (const QString& entry : one.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                pattern.append(entry.toDouble());
+            pattern.append(one.captured(2).toDouble());
+            found.append(pattern);
+        }
+    }
+    return found;
+}
+
+// The dashes' middles of a pattern (dash, gap, ...) along a line from
+// `offset` into it, within one period from the line's start.
+QVector<double> DashMiddles(const QVector<double>& pattern, double offset)
+{
+    double period = 0;
+    for (double entry : pattern)
+        period += entry;
+    QVector<double> middles;
+    double start = 0;
+    for (int i = 0; i + 1 < pattern.size(); i += 2) {
+        middles.append(std::fmod(std::fmod(start + pattern[i] / 2 - offset, period) + period, period));
+        start += pattern[i] + pattern[i + 1];
+    }
+    std::sort(middles.begin(), middles.end());
+    return middles;
 }
 
 } // namespace
@@ -210,6 +271,10 @@ private slots:
     void tinyDashesDrawWithinABoundOnEveryRoad();
     void dashedLinesDrawAsTheFileSetsThem_data();
     void dashedLinesDrawAsTheFileSetsThem();
+    void printedPatternsKeepTheFilesPeriod_data();
+    void printedPatternsKeepTheFilesPeriod();
+    void fineDashesAlongManySegmentsWorkAsStraightOnes_data();
+    void fineDashesAlongManySegmentsWorkAsStraightOnes();
 };
 
 void TestDashedLines::initTestCase()
@@ -364,6 +429,74 @@ void TestDashedLines::dashedLinesDrawAsTheFileSetsThem_data()
         << QVector<DashProbe>{{0.5, 0, 0, false}, {1, 1, 0, false}};
     QTest::newRow("dots every 2 mm on a 0.1 mm line, 600 dpi")
         << lines({10}, 0.1, "Round", QStringLiteral("0 2")) << 600.0 << 10.0 << 0.1 << 2.0 << dotsEvery2;
+
+    // A pattern of odd length is repeated to give dash and gap pairs, and
+    // the offset is taken along all of it: "3" from 4 mm starts a
+    // millimetre into the gap; "2 1 1" (2 1 1 2 1 1) from 5 mm, a
+    // millimetre into its gap of 2.
+    QTest::newRow("3 from 4 mm, 96 dpi")
+        << lines({10}, 0.5, "Butt", QStringLiteral("3"), QStringLiteral("DashOffset=\"4\"")) << 96.0 << 10.0 << 0.5
+        << 6.0 << QVector<DashProbe>{{1, 0, 0, false}, {3.5, 1, 0, false}};
+    QTest::newRow("2 1 1 from 5 mm, 150 dpi")
+        << lines({10}, 0.5, "Butt", QStringLiteral("2 1 1"), QStringLiteral("DashOffset=\"5\"")) << 150.0 << 10.0
+        << 0.5 << 8.0
+        << QVector<DashProbe>{{0.5, 0, 0, false}, {1.5, 1, 0, false}, {2.5, 0, 0, false}, {4, 1, 0, false},
+                              {5.5, 0, 0, false}, {6.5, 1, 0, false}, {8, 0, 0, false}};
+
+    // Subpaths whose last dot falls on their very end, the dash pattern's
+    // sums rounding past it: dotted lines 7.5 mm long every 9 mm (11 mm
+    // every 13.2), dots every 1.5 (2.2) mm all along. In a tiling pattern's
+    // cell, a line of 8 mm from 1 to 9 mm, dots every 1.6 mm.
+    const auto dotted = [](double length, double dot, int count) {
+        QString data;
+        for (int i = 0; i < count; ++i) {
+            const double from = 5 + i * (length + dot);
+            data += QStringLiteral("M %1 10 L %2 10 ").arg(from).arg(from + length);
+        }
+        return DashedPath(10, data, 0.8, QStringLiteral("Round"), QStringLiteral("0 %1").arg(dot));
+    };
+    QTest::newRow("dots of 0 1.5 mm to the end of 7.5 mm subpaths, 300 dpi")
+        << dotted(7.5, 1.5, 22) << 300.0 << 10.0 << 0.8 << 1.5
+        << QVector<DashProbe>{{0, 1, 0, false}, {0.75, 0, 0, false}};
+    QTest::newRow("dots of 0 2.2 mm to the end of 11 mm subpaths, 96 dpi")
+        << dotted(11, 2.2, 15) << 96.0 << 10.0 << 0.8 << 2.2
+        << QVector<DashProbe>{{0, 1, 0, false}, {1.1, 0, 0, false}};
+    const QString dotCell = QStringLiteral("<ofd:Pattern Width=\"10\" Height=\"10\"><ofd:CellContent>")
+                            + DashedPath(20, QStringLiteral("M 1 5 L 9 5"), 0.8, QStringLiteral("Round"),
+                                         QStringLiteral("0 1.6"))
+                                  .replace(QLatin1String("Boundary=\"0 0 254 76.2\""),
+                                           QLatin1String("Boundary=\"0 0 10 10\""))
+                            + QStringLiteral("</ofd:CellContent></ofd:Pattern>");
+    QTest::newRow("dots of 0 1.6 mm to the end of a line in a pattern cell, tiled, 150 dpi")
+        << QStringLiteral("<ofd:PathObject ID=\"10\" Boundary=\"5 20 190 20\" Fill=\"true\" Stroke=\"false\">"
+                          "<ofd:FillColor>%1</ofd:FillColor>"
+                          "<ofd:AbbreviatedData>M 0 0 L 190 0 L 190 20 L 0 20 C</ofd:AbbreviatedData></ofd:PathObject>")
+               .arg(dotCell)
+        << 150.0 << 25.0 << 0.8 << 10.0
+        << QVector<DashProbe>{{0.2, 0, 0, false}, {1, 1, 0, false}, {5.8, 1, 0, false}, {9, 1, 0, false}};
+
+    // Subpaths of no length, a point drawn to itself or closed on itself,
+    // every 2 mm: round caps draw a dot, solid or dashed (the pattern there
+    // in a dash); square ones nothing, as PDF's readers draw them.
+    QString points;
+    for (int i = 0; i < 96; ++i)
+        points += QString::fromLatin1(i % 2 == 0 ? "M %1 10 L %1 10 " : "M %1 10 C ").arg(5 + 2 * i);
+    const QVector<DashProbe> pointsEvery2{{0, 1, 0, false}, {1, 0, 0, false}};
+    QTest::newRow("points of round caps every 2 mm, 300 dpi")
+        << DashedPath(10, points, 1, QStringLiteral("Round"), QString()).remove(QLatin1String(" DashPattern=\"\""))
+        << 300.0 << 10.0 << 1.0 << 2.0 << pointsEvery2;
+    QTest::newRow("nothing of square caps at points, 150 dpi")
+        << DashedPath(10, points, 1, QStringLiteral("Square"), QString()).remove(QLatin1String(" DashPattern=\"\""))
+        << 150.0 << 10.0 << 1.0 << 0.0 << QVector<DashProbe>{{0.2, 0, 189.6, true}};
+    QTest::newRow("points of round caps every 2 mm, dashed 2/1 mm, 96 dpi")
+        << DashedPath(10, points, 1, QStringLiteral("Round"), QStringLiteral("2 1")) << 96.0 << 10.0 << 1.0 << 2.0
+        << pointsEvery2;
+
+    // Round dashes whose caps overlap, in translucent ink: the ink of two
+    // that overlap shows once, an even half tone all along.
+    QTest::newRow("round dashes of 0.5/0.1 mm overlapping, at half strength, 300 dpi")
+        << lines({10}, 1, "Round", QStringLiteral("0.5 0.1"), QStringLiteral("Alpha=\"128\"")) << 300.0 << 10.0 << 1.0
+        << 0.0 << QVector<DashProbe>{{0.1, 0.5, 189.6, true}};
 
     // Thin rules, a pixel wide or less at screen resolution.
     QTest::newRow("2/1 mm on a 0.2 mm line, 96 dpi")
@@ -541,6 +674,158 @@ void TestDashedLines::dashedLinesDrawAsTheFileSetsThem()
         }
         QVERIFY2(checked > 0, qPrintable(name));
     }
+}
+
+void TestDashedLines::printedPatternsKeepTheFilesPeriod_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<QString>("cap");
+    QTest::newRow("dots every 1.5 mm") << QStringLiteral("0 1.5") << 0.0 << QStringLiteral("Round");
+    QTest::newRow("dots every 1.5 mm from 0.5 mm") << QStringLiteral("0 1.5") << 0.5 << QStringLiteral("Round");
+    QTest::newRow("a dot, a gap of 2, a dash of 3, a gap of 1 mm from 4 mm")
+        << QStringLiteral("0 2 3 1") << 4.0 << QStringLiteral("Square");
+    QTest::newRow("2/1 mm from 1 mm") << QStringLiteral("2 1") << 1.0 << QStringLiteral("Round");
+    // Patterns of odd length, twice as long as written.
+    QTest::newRow("3 from 4 mm") << QStringLiteral("3") << 4.0 << QStringLiteral("Butt");
+    QTest::newRow("1 0.5 2 from 5 mm") << QStringLiteral("1 0.5 2") << 5.0 << QStringLiteral("Butt");
+}
+
+// The pattern print hands the printer for a line: its period and its
+// dashes' middles are the file's. Qt's PDF engine writes a dash of no
+// length as one of 0.0001, which lengthened every period; an offset was
+// taken along an odd pattern as written, not along the pattern repeated.
+void TestDashedLines::printedPatternsKeepTheFilesPeriod()
+{
+    QFETCH(QString, pattern);
+    QFETCH(double, offset);
+    QFETCH(QString, cap);
+    const QSharedPointer<OfdFileManage> document =
+        DashedPage(DashedPath(10, QStringLiteral("M 5 10 L 195 10"), 0.5, cap, pattern,
+                              QStringLiteral("DashOffset=\"%1\"").arg(offset)));
+    ReadingView view({ReadingView::AllPages(document)}, QSize(800, 400));
+    QTemporaryDir files;
+    const QString printed = files.filePath(QStringLiteral("printed.pdf"));
+    QVERIFY(Print(view, printed));
+    QFile file(printed);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // Every pattern set for the line (the marks are filled, a pen without
+    // a pattern set for them).
+    QList<QVector<double> > written;
+    for (const QVector<double>& found : DashOperators(file.readAll())) {
+        if (found.size() > 1)
+            written.append(found);
+    }
+    QVERIFY(!written.isEmpty());
+
+    // The file's pattern in the page's pixels, repeated to an even count.
+    QVector<double> expected;
+    for (const QString& entry : pattern.split(QLatin1Char(' ')))
+        expected.append(OfdConvert::OfdMMToPixel(entry.toDouble()));
+    if (expected.size() % 2 == 1)
+        expected += expected;
+    double period = 0;
+    for (double entry : expected)
+        period += entry;
+    const QVector<double> fileMiddles = DashMiddles(expected, OfdConvert::OfdMMToPixel(offset));
+    for (QVector<double> entries : written) {
+        const double writtenOffset = entries.takeLast();
+        double writtenPeriod = 0;
+        for (double entry : entries)
+            writtenPeriod += entry;
+        QVERIFY2(qAbs(writtenPeriod - period) <= 1e-6 * period,
+                 qPrintable(QStringLiteral("a period of %1, the file's %2")
+                                .arg(writtenPeriod, 0, 'g', 12)
+                                .arg(period, 0, 'g', 12)));
+        const QVector<double> middles = DashMiddles(entries, writtenOffset);
+        QCOMPARE(middles.size(), fileMiddles.size());
+        for (int i = 0; i < middles.size(); ++i) {
+            QVERIFY2(qAbs(middles[i] - fileMiddles[i]) <= 1e-6 * period,
+                     qPrintable(QStringLiteral("a dash's middle %1 into the period, the file's %2")
+                                    .arg(middles[i], 0, 'g', 12)
+                                    .arg(fileMiddles[i], 0, 'g', 12)));
+        }
+    }
+}
+
+namespace {
+
+// A page 210 x 290 mm of one path, stroked 0.2 mm wide in dashes of 0.05
+// mm every 0.1 mm.
+QSharedPointer<OfdFileManage> FineDashes(const QString& data)
+{
+    return OfdFixture::Open(OfdFixture::Package(
+        {QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 210 290</ofd:PhysicalBox></ofd:Area>"
+                        "<ofd:Content><ofd:Layer ID=\"2\"><ofd:PathObject ID=\"3\" Boundary=\"0 0 210 290\" "
+                        "Stroke=\"true\" Fill=\"false\" LineWidth=\"0.2\" DashPattern=\"0.05 0.05\">"
+                        "<ofd:StrokeColor Value=\"0 0 0\"/><ofd:AbbreviatedData>%1</ofd:AbbreviatedData>"
+                        "</ofd:PathObject></ofd:Layer></ofd:Content>")
+             .arg(data)}));
+}
+
+} // namespace
+
+void TestDashedLines::fineDashesAlongManySegmentsWorkAsStraightOnes_data()
+{
+    QTest::addColumn<QString>("data");
+    // Ten rows of 200 zigzags 6 mm high, each of three segments; ten rows
+    // of 200 waves, a curve each: 24 m of line, as the straight rows.
+    QString zigzags;
+    QString waves;
+    for (int row = 0; row < 10; ++row) {
+        const double y = 10 + row * 28;
+        zigzags += QStringLiteral("M 5 %1 ").arg(y);
+        waves += QStringLiteral("M 5 %1 ").arg(y);
+        for (int i = 0; i < 200; ++i) {
+            const double x = 5 + i;
+            zigzags += QStringLiteral("L %1 %2 L %3 %4 L %5 %6 ")
+                           .arg(x + 0.3)
+                           .arg(y - 3)
+                           .arg(x + 0.6)
+                           .arg(y + 3)
+                           .arg(x + 1)
+                           .arg(y);
+            waves += QStringLiteral("B %1 %2 %3 %4 %5 %6 ")
+                         .arg(x + 0.3)
+                         .arg(y - 10)
+                         .arg(x + 0.6)
+                         .arg(y + 10)
+                         .arg(x + 1)
+                         .arg(y);
+        }
+    }
+    QTest::newRow("6,000 segments of zigzags") << zigzags;
+    QTest::newRow("2,000 curves") << waves;
+}
+
+// Dashes of 0.05 mm at 600 dpi (a pixel and a bit) along a path of many
+// segments, which many dashes bend round: Qt's raster engine once stroked
+// them all as one outline, 37 times the work of dashes along straight rows
+// of the same length (drawn line by line). Now they cost about the same,
+// and stay dashes. The work is counted, not timed.
+void TestDashedLines::fineDashesAlongManySegmentsWorkAsStraightOnes()
+{
+    QFETCH(QString, data);
+    QString rows;
+    for (int row = 0; row < 120; ++row)
+        rows += QStringLiteral("M 5 %1 L 205 %1 ").arg(5 + row * 2.3);
+    const auto tally = [](const QString& path) {
+        ReadingView view({ReadingView::AllPages(FineDashes(path))}, QSize(600, 400));
+        const QSharedPointer<OfdPageScene> scene = view.Page(0)->GetPageScene();
+        return scene ? StrokeTally::OfPage(*scene, 600, QPaintEngine::Raster) : std::unique_ptr<StrokeTally>();
+    };
+    const std::unique_ptr<StrokeTally> lines = tally(rows);
+    const std::unique_ptr<StrokeTally> bends = tally(data);
+    QVERIFY(lines && bends);
+    // 24 m of 0.1 mm periods.
+    QVERIFY2(lines->Dashes() > 200000, qPrintable(QStringLiteral("%1 dashes along the rows").arg(lines->Dashes())));
+    QVERIFY2(bends->Dashes() > 0.5 * lines->Dashes(),
+             qPrintable(QStringLiteral("%1 dashes, %2 along the rows").arg(bends->Dashes()).arg(lines->Dashes())));
+    const double each = bends->Work() / bends->Dashes();
+    const double straightEach = lines->Work() / lines->Dashes();
+    QVERIFY2(each <= 3 * straightEach, qPrintable(QStringLiteral("%1 pixels of work for each dash, %2 along the rows")
+                                                      .arg(each)
+                                                      .arg(straightEach)));
 }
 
 QTEST_MAIN(TestDashedLines)
