@@ -125,38 +125,59 @@ public:
     DashRun(Laid& laidOut, double slackIn, double reach)
         : laid(laidOut), slack(slackIn), turn(reach > slack ? slack / reach : 1)
     {
+        // Kept as the points are let go, dash after dash.
+        between.reserve(8);
     }
 
     void Begin(int toneIn, const QPointF& point)
     {
         End();
         tone = toneIn;
-        points.append(point);
+        first = point;
+        last = point;
+        count = 1;
     }
-    void Add(const QPointF& point) { points.append(point); }
+    void Add(const QPointF& point)
+    {
+        if (count >= 2)
+            between.append(last);
+        last = point;
+        ++count;
+    }
     void End()
     {
-        if (points.size() >= 2)
+        if (count >= 2)
             Put();
-        points.clear();
+        count = 0;
+        between.resize(0);
     }
 
 private:
+    // The point before and after the one between at i.
+    QPointF Before(int i) const { return i > 0 ? between[i - 1] : first; }
+    QPointF After(int i) const { return i + 1 < between.size() ? between[i + 1] : last; }
+
     void Put()
     {
-        const QPointF first = points.first();
-        const QPointF last = points.last();
+        if (between.isEmpty()) {
+            if (first != last) {
+                laid.straight[tone].moveTo(first);
+                laid.straight[tone].lineTo(last);
+                ++laid.straightCount;
+            }
+            return;
+        }
         const QPointF chord = last - first;
         const double length = std::hypot(chord.x(), chord.y());
         bool straight = length > 0;
-        for (int i = 1; straight && i + 1 < points.size(); ++i) {
-            const QPointF from = points[i] - first;
+        for (int i = 0; straight && i < between.size(); ++i) {
+            const QPointF from = between[i] - first;
             const double across = std::fabs(chord.x() * from.y() - chord.y() * from.x()) / length;
             const double along = (chord.x() * from.x() + chord.y() * from.y()) / length;
             straight = across <= slack && along >= -slack && along <= length + slack;
             // The sine of the turn there.
-            const QPointF in = points[i] - points[i - 1];
-            const QPointF out = points[i + 1] - points[i];
+            const QPointF in = between[i] - Before(i);
+            const QPointF out = After(i) - between[i];
             const double lengths = std::hypot(in.x(), in.y()) * std::hypot(out.x(), out.y());
             if (straight && lengths > 0) {
                 straight = in.x() * out.x() + in.y() * out.y() > 0
@@ -169,12 +190,11 @@ private:
             ++laid.straightCount;
             return;
         }
-        if (!(length > 0) && points.size() == 2)
-            return;
         QPainterPath& path = laid.bent[tone];
         path.moveTo(first);
-        for (int i = 1; i < points.size(); ++i)
-            path.lineTo(points[i]);
+        for (const QPointF& point : between)
+            path.lineTo(point);
+        path.lineTo(last);
         ++laid.bentCount;
     }
 
@@ -182,7 +202,11 @@ private:
     const double slack;
     const double turn;
     int tone = 0;
-    QVector<QPointF> points;
+    // The dash's ends, the points it has and those between its ends.
+    QPointF first;
+    QPointF last;
+    int count = 0;
+    QVector<QPointF> between;
 };
 
 // Lays the pieces of plan out along a polyline, for a pen reaching `reach`
