@@ -99,23 +99,141 @@ bool StretchWithin(const QPointF& a, const QPointF& along, double length, const 
     return cut(a.x(), along.x(), rect.left(), rect.right()) && cut(a.y(), along.y(), rect.top(), rect.bottom());
 }
 
-// Lays the pieces of plan out along a polyline, each in the path of its
-// tone: a dash shorter than `dot` is drawn `dot` long from where it
-// begins, so that its caps show. Only what lies within `keep` (when given)
-// is laid out, the pattern walking on along the rest: a dash cut by its
-// edge begins or ends there, where its caps do not show. Each piece passed
-// costs a step; none are laid out once steps run out.
-void LayOut(const OfdDashBound::Plan& plan, const QPolygonF& polyline, double dot, const QRectF* keep,
-            QVector<QPainterPath>& paths, double& steps)
+// The dashes laid out along a line, in the paths of their tones: those
+// that run straight, which Qt's raster engine draws line by line, and those
+// that bend round a corner, which it strokes joins and all; and how many
+// of each.
+struct Laid
+{
+    explicit Laid(int tones) : straight(tones), bent(tones) {}
+
+    QVector<QPainterPath> straight;
+    QVector<QPainterPath> bent;
+    double straightCount = 0;
+    double bentCount = 0;
+};
+
+// A dash laid out point by point, put in its path as it ends: as a straight
+// stretch from its first point to its last where that strokes the same to
+// within `slack` (a curve flattened finely: no point strays further from
+// it, and no turn moves the pen's edge, `reach` from the line, further),
+// else as it bends, joins and all. A dash of no length is left out (a dot
+// is laid out with a length).
+class DashRun
+{
+public:
+    DashRun(Laid& laidOut, double slackIn, double reach)
+        : laid(laidOut), slack(slackIn), turn(reach > slack ? slack / reach : 1)
+    {
+        // Kept as the points are let go, dash after dash.
+        between.reserve(8);
+    }
+
+    void Begin(int toneIn, const QPointF& point)
+    {
+        End();
+        tone = toneIn;
+        first = point;
+        last = point;
+        count = 1;
+    }
+    void Add(const QPointF& point)
+    {
+        if (count >= 2)
+            between.append(last);
+        last = point;
+        ++count;
+    }
+    void End()
+    {
+        if (count >= 2)
+            Put();
+        count = 0;
+        between.resize(0);
+    }
+
+private:
+    // The point before and after the one between at i.
+    QPointF Before(int i) const { return i > 0 ? between[i - 1] : first; }
+    QPointF After(int i) const { return i + 1 < between.size() ? between[i + 1] : last; }
+
+    void Put()
+    {
+        if (between.isEmpty()) {
+            if (first != last) {
+                laid.straight[tone].moveTo(first);
+                laid.straight[tone].lineTo(last);
+                ++laid.straightCount;
+            }
+            return;
+        }
+        const QPointF chord = last - first;
+        const double length = std::hypot(chord.x(), chord.y());
+        bool straight = length > 0;
+        for (int i = 0; straight && i < between.size(); ++i) {
+            const QPointF from = between[i] - first;
+            const double across = std::fabs(chord.x() * from.y() - chord.y() * from.x()) / length;
+            const double along = (chord.x() * from.x() + chord.y() * from.y()) / length;
+            straight = across <= slack && along >= -slack && along <= length + slack;
+            // The sine of the turn there.
+            const QPointF in = between[i] - Before(i);
+            const QPointF out = After(i) - between[i];
+            const double lengths = std::hypot(in.x(), in.y()) * std::hypot(out.x(), out.y());
+            if (straight && lengths > 0) {
+                straight = in.x() * out.x() + in.y() * out.y() > 0
+                           && std::fabs(in.x() * out.y() - in.y() * out.x()) <= turn * lengths;
+            }
+        }
+        if (straight) {
+            laid.straight[tone].moveTo(first);
+            laid.straight[tone].lineTo(last);
+            ++laid.straightCount;
+            return;
+        }
+        QPainterPath& path = laid.bent[tone];
+        path.moveTo(first);
+        for (const QPointF& point : between)
+            path.lineTo(point);
+        path.lineTo(last);
+        ++laid.bentCount;
+    }
+
+    Laid& laid;
+    const double slack;
+    const double turn;
+    int tone = 0;
+    // The dash's ends, the points it has and those between its ends.
+    QPointF first;
+    QPointF last;
+    int count = 0;
+    QVector<QPointF> between;
+};
+
+// Lays the pieces of plan out along a polyline, for a pen reaching `reach`
+// from it: a dash shorter than `dot` is drawn `dot` long from where it
+// begins, so that its caps show; one that begins less than half of that
+// past the polyline's end (where the sums of entries round past a dot
+// falling on it) is drawn at the end. Dashes run straight to within four
+// dots.
+// Only what lies within `keep` (when given) is laid out, the pattern
+// walking on along the rest: a dash cut by its edge begins or ends there,
+// where its caps do not show. Each piece passed costs a step; none are
+// laid out once steps run out.
+void LayOut(const OfdDashBound::Plan& plan, const QPolygonF& polyline, double dot, double reach, const QRectF* keep,
+            Laid& laid, double& steps)
 {
     const QVector<OfdDashBound::Piece>& pieces = plan.Pieces();
     const int n = pieces.size();
     double into = 0;
     int k = plan.PieceAt(plan.Offset(), into);
-    // What is left of piece k, and whether its path goes on from where the
-    // last segment left it.
+    // What is left of piece k, and whether the dash being laid out goes on
+    // from where the last segment left it.
     double left = pieces[k].length - into;
     bool begun = false;
+    DashRun run(laid, 4 * dot, reach);
+    // The direction of the last segment, and whether its end is shown.
+    QPointF lastAlong;
+    bool endShown = false;
     for (int i = 1; i < polyline.size() && steps > 0; ++i) {
         const QPointF from = polyline[i - 1];
         const QPointF delta = polyline[i] - from;
@@ -126,6 +244,8 @@ void LayOut(const OfdDashBound::Plan& plan, const QPolygonF& polyline, double do
         double low = 0;
         double high = length;
         const bool shown = keep == nullptr || StretchWithin(from, along, length, *keep, low, high);
+        lastAlong = along;
+        endShown = shown && high >= length;
         const auto point = [&](double at) { return at >= length ? polyline[i] : from + along * at; };
         double at = 0;
         for (;;) {
@@ -133,12 +253,12 @@ void LayOut(const OfdDashBound::Plan& plan, const QPolygonF& polyline, double do
             const bool ends = left <= length - at;
             const double end = ends ? at + left : length;
             if (piece.tone != 0 && shown) {
-                QPainterPath& path = paths[piece.tone];
                 if (piece.length < dot) {
                     // A dot, drawn where it begins.
                     if (!begun && at >= low && at <= high) {
-                        path.moveTo(point(at));
-                        path.lineTo(point(at) + along * dot);
+                        run.Begin(piece.tone, point(at));
+                        run.Add(point(at) + along * dot);
+                        run.End();
                     }
                     begun = !ends;
                 } else {
@@ -146,13 +266,16 @@ void LayOut(const OfdDashBound::Plan& plan, const QPolygonF& polyline, double do
                     const double last = qMin(end, high);
                     if (first <= last) {
                         if (!begun || first > at)
-                            path.moveTo(point(first));
-                        path.lineTo(point(last));
+                            run.Begin(piece.tone, point(first));
+                        run.Add(point(last));
                     }
                     begun = first <= last && last >= end && !ends;
+                    if (!begun)
+                        run.End();
                 }
             } else {
                 begun = false;
+                run.End();
             }
             if (!ends) {
                 left -= length - at;
@@ -163,9 +286,133 @@ void LayOut(const OfdDashBound::Plan& plan, const QPolygonF& polyline, double do
             left = pieces[k].length;
             begun = false;
             if (--steps <= 0)
-                return;
+                break;
         }
     }
+    run.End();
+    const int next = k + 1 < n ? k + 1 : 0;
+    if (steps > 0 && endShown && pieces[k].tone == 0 && left <= dot / 2 && pieces[next].tone != 0
+        && pieces[next].length < dot) {
+        run.Begin(pieces[next].tone, polyline.last());
+        run.Add(polyline.last() + lastAlong * dot);
+        run.End();
+    }
+}
+
+// Whether Qt's raster engine keeps a pen's shape under the transform
+// (a uniform scale, turned or not): it then draws straight dashes of flat
+// or square caps line by line.
+bool KeepsShape(const QTransform& transform)
+{
+    const double close = 1e-9;
+    switch (transform.type()) {
+    case QTransform::TxNone:
+    case QTransform::TxTranslate:
+        return true;
+    case QTransform::TxScale:
+        return std::fabs(std::fabs(transform.m11()) - std::fabs(transform.m22()))
+               <= close * std::fabs(transform.m11());
+    case QTransform::TxRotate: {
+        const double x = transform.m11() * transform.m11() + transform.m21() * transform.m21();
+        const double y = transform.m12() * transform.m12() + transform.m22() * transform.m22();
+        return std::fabs(x - y) <= close * x;
+    }
+    default:
+        return false;
+    }
+}
+
+// Whether a pen at that share of its colour covers what it is drawn over
+// wholly.
+bool Opaque(QPainter* painter, const QPen& pen, double share)
+{
+    return share >= 1 && painter->opacity() >= 1 && pen.brush().isOpaque()
+           && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+// Qt's PDF engine writes no dash shorter than this (user units): a dash of
+// no length would come out that long, and every period with it.
+const double PdfLeastDash = 0.0001;
+
+// Makes each dash of a pattern (dash, gap, ...) at least `least` long out of
+// the gaps beside it, half from each, so that its middle and the pattern's
+// period stay where they were; where the first dash reaches back into the
+// pattern's end, the offset (into the pattern) follows.
+void KeepPeriod(QVector<qreal>& pattern, double& offset, double least)
+{
+    const int n = pattern.size();
+    double total = 0;
+    for (qreal entry : pattern)
+        total += entry;
+    for (int i = 0; i + 1 < n; i += 2) {
+        if (pattern[i] >= least)
+            continue;
+        const int before = i > 0 ? i - 1 : n - 1;
+        const int after = i + 1;
+        const double half = qMin((least - pattern[i]) / 2, qMin(pattern[before], pattern[after]) / 2);
+        pattern[i] += 2 * half;
+        pattern[before] -= half;
+        pattern[after] -= half;
+        if (i == 0)
+            offset += half;
+    }
+    if (offset >= total)
+        offset -= total;
+}
+
+// The pixels of outline Qt's raster engine is handed at a time, about: it
+// strokes a path's outline all at once, walking the whole of it again for
+// each band of rows whose cells its few kilobytes hold, so that its work
+// grows with the square of the outline's length.
+const double GroupPixels = 32;
+
+// Draws a path's subpaths a few at a time, each group about GroupPixels
+// of outline (a subpath's length and the pen's width, width in device
+// pixels, scale from user units). A group ends at a subpath that begins
+// clear of the last one's end where it can: dashes that overlap are
+// stroked as one, with no seam of double ink where the colour is
+// translucent.
+void DrawInGroups(QPainter* painter, const QPainterPath& path, double width, double scale)
+{
+    const int count = path.elementCount();
+    const double clearance = width / scale;
+    QPainterPath group;
+    double pixels = 0;
+    QPointF lastEnd;
+    for (int i = 0; i < count;) {
+        int j = i + 1;
+        double length = 0;
+        while (j < count && !path.elementAt(j).isMoveTo()) {
+            const QPointF step = QPointF(path.elementAt(j)) - QPointF(path.elementAt(j - 1));
+            length += std::hypot(step.x(), step.y());
+            ++j;
+        }
+        const double outline = 2 * (length * scale + width);
+        const QPointF start = path.elementAt(i);
+        if (!group.isEmpty() && pixels + outline > GroupPixels) {
+            const QPointF gap = start - lastEnd;
+            if (std::hypot(gap.x(), gap.y()) > clearance || pixels + outline > 4 * GroupPixels) {
+                painter->drawPath(group);
+                group = QPainterPath();
+                pixels = 0;
+            }
+        }
+        group.moveTo(start);
+        for (int e = i + 1; e < j; ++e) {
+            const QPainterPath::Element element = path.elementAt(e);
+            if (element.isCurveTo() && e + 2 < j) {
+                group.cubicTo(element, path.elementAt(e + 1), path.elementAt(e + 2));
+                e += 2;
+            } else {
+                group.lineTo(element);
+            }
+        }
+        pixels += outline;
+        lastEnd = path.elementAt(j - 1);
+        i = j;
+    }
+    if (!group.isEmpty())
+        painter->drawPath(group);
 }
 
 } // namespace
@@ -356,9 +603,11 @@ OfdDashBound::OfdDashBound(const QPen& dashed)
 
 OfdDashBound::~OfdDashBound() = default;
 
-double OfdDashBound::Weight(double width, Qt::PenCapStyle cap)
+double OfdDashBound::Weight(double width, Qt::PenCapStyle cap, bool stroked)
 {
-    return cap == Qt::RoundCap ? RoundCapWeight * (width + 2) : width + 9;
+    if (cap == Qt::RoundCap)
+        return RoundCapWeight * (width + 2);
+    return stroked ? StrokedWeight * (width + 6) : width + 9;
 }
 
 OfdDashBound::Kept& OfdDashBound::PlanFor(double scale, double cell, double reach)
@@ -379,7 +628,7 @@ OfdDashBound::Kept& OfdDashBound::PlanFor(double scale, double cell, double reac
         plans.removeFirst();
     plans.append(Kept{scale, cell,
                       std::make_shared<const Plan>(entries, offset, reach, pen.capStyle() != Qt::FlatCap, cell / scale),
-                      {}, 0, 0});
+                      {}, 0, 0, QPaintEngine::Raster});
     return plans.last();
 }
 
@@ -412,9 +661,15 @@ QVector<OfdDashBound::Part> OfdDashBound::Parts(QPainter* painter, const QPainte
                                    || (extent.left() >= near.left() && extent.right() <= near.right()
                                        && extent.top() >= near.top() && extent.bottom() <= near.bottom()));
     layOut = layOut || !writesPattern;
-    // A pen of no width is a device pixel wide.
+    // A pen of no width is a device pixel wide. Its dashes are drawn line
+    // by line where Qt's raster engine can, else stroked, as are those that
+    // bend round a corner.
     const double width = pen.widthF() > 0 ? pen.widthF() : 1 / scale;
-    const double weight = Weight(width * scale, pen.capStyle());
+    const bool lineByLine = KeepsShape(painter->combinedTransform());
+    const bool stroked = !lineByLine || pen.capStyle() == Qt::RoundCap;
+    const double whole = Opaque(painter, solid, 1) ? 1 : WholeWeight;
+    const double weight = Weight(width * scale, pen.capStyle(), stroked) * (stroked ? whole : 1);
+    const double bentWeight = Weight(width * scale, pen.capStyle(), true) * whole;
     const double reach = CapReach(width, pen.capStyle());
 
     const QVector<QPolygonF> polylines = Polylines(line, 4 * qMax(1.0, scale));
@@ -435,14 +690,28 @@ QVector<OfdDashBound::Part> OfdDashBound::Parts(QPainter* painter, const QPainte
     if (needed > 1 && std::isfinite(needed))
         cells.append(std::exp2(std::ceil(std::log2(needed))));
     cells.append(qInf());
+    // Laid out, the dashes that bend are known, and weighed as they are
+    // drawn.
     Kept* kept = nullptr;
-    double drawn = 0;
-    for (double cell : cells) {
-        kept = &PlanFor(scale, cell, reach);
-        drawn = 0;
+    Laid laid(Tones + 1);
+    const double dot = 1.0 / 32 / scale;
+    for (int c = 0; c < cells.size(); ++c) {
+        const bool last = c + 1 == cells.size();
+        kept = &PlanFor(scale, cells[c], reach);
+        double drawn = 0;
         for (double subpath : lengths)
             drawn += kept->plan->Drawn(subpath);
-        if (!(drawn * weight > MaxWork))
+        if (drawn * weight > MaxWork && !last)
+            continue;
+        if (!layOut || kept->plan->Pieces().size() == 1)
+            break;
+        laid = Laid(Tones + 1);
+        // Each piece laid out is one step; a drawn piece comes with a gap
+        // at most, and each subpath begins with one more.
+        double steps = 2 * drawn + 2 * polylines.size() + 64;
+        for (const QPolygonF& polyline : polylines)
+            LayOut(*kept->plan, polyline, dot, width / 2, bounded ? &keep : nullptr, laid, steps);
+        if (last || !(laid.straightCount * weight + laid.bentCount * bentWeight > MaxWork))
             break;
     }
     const std::shared_ptr<const Plan> plan = kept->plan;
@@ -466,12 +735,15 @@ QVector<OfdDashBound::Part> OfdDashBound::Parts(QPainter* painter, const QPainte
             longestSubpath = qMax(longestSubpath, subpath);
         const double longest = std::exp2(std::ceil(std::log2(2 * longestSubpath)));
         // Qt's SVG engine takes the entries of a pen narrower than half a
-        // unit in units, not in widths.
-        const double unit = type == QPaintEngine::SVG && qRound(pen.widthF()) == 0 ? 1.0 : pen.widthF();
-        if (kept->longest != longest || kept->unit != unit)
+        // unit in units, not in widths, and its PDF engine those of a pen
+        // narrower than a thousandth of one.
+        const bool units = type == QPaintEngine::SVG ? qRound(pen.widthF()) == 0 : pen.widthF() < 0.001;
+        const double unit = units ? 1.0 : pen.widthF();
+        if (kept->longest != longest || kept->unit != unit || kept->engine != type)
             kept->pens.clear();
         kept->longest = longest;
         kept->unit = unit;
+        kept->engine = type;
         if (kept->pens.isEmpty()) {
             for (int tone = Tones; tone > 0; --tone) {
                 if (!tones[tone])
@@ -479,6 +751,8 @@ QVector<OfdDashBound::Part> OfdDashBound::Parts(QPainter* painter, const QPainte
                 QVector<qreal> pattern;
                 double start = 0;
                 plan->PatternOf(tone, longest, pattern, start);
+                if (type == QPaintEngine::Pdf)
+                    KeepPeriod(pattern, start, PdfLeastDash);
                 QPen dashed = solid;
                 if (!pattern.isEmpty()) {
                     for (qreal& entry : pattern)
@@ -494,22 +768,26 @@ QVector<OfdDashBound::Part> OfdDashBound::Parts(QPainter* painter, const QPainte
         return parts;
     }
 
-    QVector<QPainterPath> paths(Tones + 1);
-    // Each piece laid out is one step; a drawn piece comes with a gap at
-    // most, and each subpath begins with one more.
-    double steps = 2 * drawn + 2 * polylines.size() + 64;
-    const double dot = 1.0 / 32 / scale;
-    for (const QPolygonF& polyline : polylines)
-        LayOut(*plan, polyline, dot, bounded ? &keep : nullptr, paths, steps);
     for (int tone = Tones; tone > 0; --tone) {
-        if (tones[tone] && !paths[tone].isEmpty())
-            parts.append(Part{paths[tone], solid, double(tone) / Tones});
+        if (!tones[tone])
+            continue;
+        if (!laid.straight[tone].isEmpty())
+            parts.append(Part{laid.straight[tone], solid, double(tone) / Tones, true});
+        if (!laid.bent[tone].isEmpty())
+            parts.append(Part{laid.bent[tone], solid, double(tone) / Tones});
     }
     return parts;
 }
 
 void OfdDashBound::Draw(QPainter* painter, const QVector<Part>& parts)
 {
+    // Dashes of opaque ink are handed to Qt's raster engine a few at a
+    // time (where two overlap, their ink is the same); translucent ones
+    // all at once, so that the ink of two that overlap shows once.
+    const QPaintEngine* engine = painter->paintEngine();
+    const bool raster = engine != nullptr && engine->type() == QPaintEngine::Raster;
+    const bool lineByLine = KeepsShape(painter->combinedTransform());
+    const double scale = DeviceScale(painter);
     for (const Part& part : parts) {
         QPen pen = part.pen;
         const bool dimmed = part.share < 1 && pen.brush().style() != Qt::SolidPattern;
@@ -523,7 +801,11 @@ void OfdDashBound::Draw(QPainter* painter, const QVector<Part>& parts)
             painter->setOpacity(painter->opacity() * part.share);
         }
         painter->setPen(pen);
-        painter->drawPath(part.line);
+        if (raster && pen.style() == Qt::SolidLine && Opaque(painter, pen, part.share)
+            && !(part.straight && lineByLine && pen.capStyle() != Qt::RoundCap))
+            DrawInGroups(painter, part.line, pen.widthF() * scale, scale);
+        else
+            painter->drawPath(part.line);
         if (dimmed)
             painter->restore();
     }

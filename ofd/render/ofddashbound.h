@@ -1,6 +1,7 @@
 #ifndef OFDDASHBOUND_H
 #define OFDDASHBOUND_H
 
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPen>
 #include <QVector>
@@ -28,16 +29,28 @@ class QPainter;
 // gaps). Dashes of a pixel or more are drawn as they are, while the
 // stroke's work (below) stays within MaxWork; past that, entries of a few
 // pixels are joined the same way, and at last the whole pattern.
+//
+// Qt's raster engine draws straight dashes of flat or square caps line by
+// line, under a transform that keeps their shape. Others (round caps, a
+// dash round a corner, a sheared pen) it strokes as an outline, walking all
+// of it again for each band of rows it has room for: those of opaque ink
+// are handed to it a few at a time (Draw), so that their work grows with
+// their number. Translucent ones are handed to it all at once, so that the
+// ink of dashes that overlap shows once.
 class OfdDashBound
 {
 public:
     // A stroke's work: its dashes, each weighed by what Qt's raster engine
-    // takes to draw it, about the rows of pixels it covers (the pen's width
-    // in device pixels) and nine more for setting it up; with round caps,
-    // which Qt draws as curves, RoundCapWeight times the width plus two.
-    // Half a second of drawing at most.
+    // takes to draw it (Weight). Half a second of drawing at most.
     static constexpr double MaxWork = 4e6;
-    static constexpr double RoundCapWeight = 160;
+    // Stroked dashes, a few at a time: StrokedWeight times the pen's width
+    // in device pixels plus six, or with round caps (curves)
+    // RoundCapWeight times the width plus two.
+    static constexpr double StrokedWeight = 2;
+    static constexpr double RoundCapWeight = 5;
+    // Translucent, they are stroked all at once, about WholeWeight times
+    // the work for each, at the numbers the bound lets through.
+    static constexpr double WholeWeight = 32;
     // The strengths an even tone is drawn at.
     static constexpr int Tones = 64;
     // The resolution an engine that writes patterns out (PDF, SVG) is
@@ -97,12 +110,14 @@ public:
     };
 
     // One part of a stroke: drawn along `line` with `pen`, at `share` of
-    // the pen's colour (1 but for even tones).
+    // the pen's colour (1 but for even tones); straight: dashes laid out,
+    // each a straight stretch.
     struct Part
     {
         QPainterPath line;
         QPen pen;
         double share;
+        bool straight = false;
     };
 
     // pen: a dashed pen as the path item makes it (entries and offset in
@@ -120,9 +135,11 @@ public:
     // Draws them.
     static void Draw(QPainter* painter, const QVector<Part>& parts);
 
-    // The work of drawing dashes of a pen that wide (device pixels) with
-    // that cap.
-    static double Weight(double width, Qt::PenCapStyle cap);
+    // The work of drawing a dash of a pen that wide (device pixels) with
+    // that cap: line by line, about the rows of pixels it covers (the
+    // width) and nine more for setting it up; stroked (as a round cap
+    // always is), as StrokedWeight and RoundCapWeight say.
+    static double Weight(double width, Qt::PenCapStyle cap, bool stroked = false);
 
 private:
     QPen pen;
@@ -140,10 +157,12 @@ private:
         double cell;
         std::shared_ptr<const Plan> plan;
         // The pens of its tones, for an engine that writes patterns out,
-        // the longest entry they have and the length their entries count.
+        // the longest entry they have, the length their entries count and
+        // the engine.
         QVector<QPair<int, QPen> > pens;
         double longest;
         double unit;
+        QPaintEngine::Type engine;
     };
     QVector<Kept> plans;
 

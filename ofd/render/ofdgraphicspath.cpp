@@ -129,8 +129,28 @@ QSharedPointer<QPainterPath> OfdGraphicsPath::BuildPath() const
         const QList<QSharedPointer<OfdAbbreviatedDataItem> > commands = item->GetPathData().GetItems();
         // Most commands add one element: the path is sized once.
         path->reserve(commands.size());
-        for (QSharedPointer<OfdAbbreviatedDataItem> command : commands)
+        // A subpath drawn without leaving its point (a line to itself, a
+        // point closed on itself) has no length, and Qt keeps nothing of
+        // it; round caps show it as a dot (flat and square ones nothing,
+        // having no direction). Stroked with them, it is a stub along the x
+        // axis, a thousandth of the line's width long.
+        const bool dots = item->IsStroke() && QtHelper::ToPenCapStyle(item->GetCap()) == Qt::RoundCap;
+        const double width = std::fabs(OfdConvert::OfdMMToPixel(item->GetLineWidth()));
+        const double stub = std::isfinite(width) && width > 0 ? width / 1024 : 1.0 / 1024;
+        bool inPlace = false;
+        for (QSharedPointer<OfdAbbreviatedDataItem> command : commands) {
+            if (command.isNull())
+                continue;
+            const bool moves = command->type == OfdAbbreviatedDataItem::DataType_M
+                               || command->type == OfdAbbreviatedDataItem::DataType_S;
+            if (moves && inPlace)
+                path->lineTo(path->currentPosition() + QPointF(stub, 0));
             CreatePainterPathItem(command, path);
+            inPlace = dots && !moves && path->elementCount() > 0
+                      && path->elementAt(path->elementCount() - 1).isMoveTo();
+        }
+        if (inPlace)
+            path->lineTo(path->currentPosition() + QPointF(stub, 0));
         // Only the standard's "Even-Odd" fills odd-even; "NonZero" as the
         // standard spells it, the older "NoneZero" and an absent Rule wind.
         path->setFillRule(item->IsEvenOddRule() ? Qt::OddEvenFill : Qt::WindingFill);
@@ -377,10 +397,14 @@ bool OfdGraphicsPath::CreateQtPen()
             sum += length;
             pattern.append(length);
         }
-        // A list of odd length repeats to give dash and gap pairs.
-        if (pattern.size() % 2 == 1)
+        // A list of odd length repeats to give dash and gap pairs: the
+        // pattern is twice as long, and an offset is taken along all of it
+        // ("3" from 4 starts a millimetre into the gap).
+        if (pattern.size() % 2 == 1) {
             pattern += pattern;
-        if (valid && sum > 0) {
+            sum *= 2;
+        }
+        if (valid && sum > 0 && std::isfinite(sum)) {
             strokePen->setDashPattern(pattern);
             // Within one pattern length: Qt steps through whole patterns
             // to reach the offset. One of no number starts the pattern.

@@ -10,6 +10,46 @@
 
 #include <cmath>
 
+namespace {
+
+// The work of Qt's raster engine for a stroke of a solid pen (see Work).
+double RasterWork(const QPainterPath& path, const QPen& pen, const QTransform& transform)
+{
+    // Device pixels for a unit along x and along y: the pen keeps its
+    // shape where they are alike and square to each other.
+    const QPointF x = transform.map(QPointF(1, 0)) - transform.map(QPointF(0, 0));
+    const QPointF y = transform.map(QPointF(0, 1)) - transform.map(QPointF(0, 0));
+    const double xLength = std::hypot(x.x(), x.y());
+    const double yLength = std::hypot(y.x(), y.y());
+    const bool shapeKept = std::fabs(xLength - yLength) <= 1e-6 * xLength
+                           && std::fabs(x.x() * y.x() + x.y() * y.y()) <= 1e-6 * xLength * yLength;
+    const double width = pen.widthF() * std::sqrt(std::fabs(transform.determinant()));
+    bool lines = path.elementCount() % 2 == 0;
+    for (int i = 0; lines && i < path.elementCount(); ++i)
+        lines = path.elementAt(i).type == (i % 2 == 0 ? QPainterPath::MoveToElement : QPainterPath::LineToElement);
+    if (lines && shapeKept && pen.capStyle() != Qt::RoundCap) {
+        double rows = 0;
+        for (int i = 0; i + 1 < path.elementCount(); i += 2) {
+            const QLineF line = transform.map(QLineF(path.elementAt(i), path.elementAt(i + 1)));
+            rows += std::fabs(line.dy()) + width + 1;
+        }
+        return rows;
+    }
+    // Each subpath's length and the pen's width about it, both sides (a
+    // curve's by its control points).
+    double outline = 0;
+    QPointF previous;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPointF point = transform.map(QPointF(path.elementAt(i)));
+        const QPointF step = point - previous;
+        outline += 2 * (path.elementAt(i).isMoveTo() ? width : std::hypot(step.x(), step.y()));
+        previous = point;
+    }
+    return outline * std::ceil(outline / StrokeTally::OutlinePool);
+}
+
+} // namespace
+
 class StrokeTally::Engine : public QPaintEngine
 {
 public:
@@ -53,6 +93,7 @@ public:
     }
 
     double dashes = 0;
+    double work = 0;
     int strokes = 0;
     int patterned = 0;
 
@@ -68,6 +109,7 @@ private:
         if (pen.style() == Qt::SolidLine) {
             for (int i = 0; i < path.elementCount(); ++i)
                 dashes += path.elementAt(i).isMoveTo() ? 1 : 0;
+            work += RasterWork(path, pen, state->transform());
             return;
         }
         ++patterned;
@@ -121,6 +163,11 @@ QPaintEngine* StrokeTally::paintEngine() const
 double StrokeTally::Dashes() const
 {
     return engine->dashes;
+}
+
+double StrokeTally::Work() const
+{
+    return engine->work;
 }
 
 int StrokeTally::Strokes() const

@@ -19,9 +19,9 @@
 #include "support/pagepixels.h"
 #include "support/paneldocument.h"
 #include "support/printqueue.h"
+#include "support/printroads.h"
 #include "support/progresswatch.h"
 #include "support/readingview.h"
-#include "support/stroketally.h"
 #include "support/sealfixture.h"
 #include "support/textpagefixture.h"
 #include "support/testpaths.h"
@@ -29,7 +29,6 @@
 #include "view/formofdpage.h"
 #include "view/formofdprint.h"
 #include "view/formpagemanage.h"
-#include "view/viewmessage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,116 +90,6 @@ QSharedPointer<OfdFileManage> Document(int pages, int copies = -1)
                    : QStringLiteral("<ofd:Permissions><ofd:Print Printable=\"true\" Copies=\"%1\"/></ofd:Permissions>")
                          .arg(copies);
     return OfdFixture::Open(OfdFixture::Package(inners, QString(), QString(), permissions));
-}
-
-// A dialog as the document tab opens it, shown but not modal.
-class Dialog
-{
-public:
-    explicit Dialog(const QSharedPointer<OfdFileManage>& document)
-        : Dialog(ReadingView::Scenes(document))
-    {
-    }
-    explicit Dialog(const QList<QSharedPointer<OfdPageScene> >& pageScenes)
-        : scenes(pageScenes)
-    {
-        dialog.reset(new FormOfdPrint);
-        dialog->SetOfdView(scenes);
-        dialog->Init();
-        dialog->show();
-        QTest::qWait(20);
-    }
-
-    template <typename T>
-    T* Find(const char* name) const
-    {
-        T* child = dialog->findChild<T*>(QLatin1String(name));
-        if (child == nullptr)
-            qFatal("no %s in the print dialog", name);
-        return child;
-    }
-
-    // The range controls as the user sets them; 0, 0 is every page, -1, -1
-    // the selected page.
-    void Choose(int start, int end, const QString& copies, bool collate, bool pageNumbers = true)
-    {
-        if (start == 0) {
-            Find<QRadioButton>("radioButtonPageRangAll")->setChecked(true);
-        } else if (start < 0) {
-            Find<QRadioButton>("radioButtonPageRangeCur")->setChecked(true);
-        } else {
-            Find<QRadioButton>("radioButtonRangeSet")->setChecked(true);
-            Find<QComboBox>("comboBoxPageStart")->setCurrentText(QString::number(start));
-            Find<QComboBox>("comboBoxPageEnd")->setCurrentText(QString::number(end));
-        }
-        Find<QComboBox>("comboBoxCopyCount")->setEditText(copies);
-        Find<QCheckBox>("checkBoxPrintByPageIndex")->setChecked(collate);
-        Find<QCheckBox>("checkBoxPrintPageNum")->setChecked(pageNumbers);
-    }
-
-    QList<int> PagesToPrint()
-    {
-        QHash<int, int> pages;
-        dialog->GetPageToPrint(pages);
-        QList<int> positions = pages.keys();
-        std::sort(positions.begin(), positions.end());
-        return positions;
-    }
-
-    void Print() { Find<QPushButton>("pushButtonOk")->click(); }
-
-    QList<QSharedPointer<OfdPageScene> > scenes;
-    std::unique_ptr<FormOfdPrint> dialog;
-};
-
-// What the user was told and asked; every question gets `answer`.
-class Prompts
-{
-public:
-    Prompts()
-    {
-        ViewMessage::SetHook([this](const QString& title, const QString& text, bool question) {
-            (question ? questions : messages) << title + QLatin1Char(':') + text;
-            return answer;
-        });
-    }
-    ~Prompts() { ViewMessage::SetHook(ViewMessage::Hook()); }
-
-    bool answer = false;
-    QStringList messages;
-    QStringList questions;
-};
-
-// The page as each output road draws it, by road: the page image at 150
-// dpi, the SVG export, the PDF export and the print to a PDF file (both
-// read back at 150 dpi).
-void AddOutputRoads(ReadingView& view, const QSharedPointer<OfdPageScene>& scene, QMap<QString, QImage>& roads)
-{
-    QTemporaryDir files;
-    const auto pdfPage = [](const QString& path) {
-        std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
-        return pdf ? std::unique_ptr<Poppler::Page>(pdf->page(0))->renderToImage(150, 150) : QImage();
-    };
-    roads.insert(QStringLiteral("page image"), OfdPageRender::RenderImage(*scene, OfdRenderParam::AtDpi(150)));
-    OfdPageExport exporter(OfdExportAsk::Quiet());
-    const QString svgPath = files.filePath(QStringLiteral("page.svg"));
-    QCOMPARE(exporter.ExportSvg({scene}, {svgPath}), 1);
-    QFile svgFile(svgPath);
-    QVERIFY(svgFile.open(QIODevice::ReadOnly));
-    QString error;
-    roads.insert(QStringLiteral("SVG"), PagePixels::SvgReadBack(svgFile.readAll(), QSize(794, 1123), error));
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    const QString pdfPath = files.filePath(QStringLiteral("page.pdf"));
-    QVERIFY(exporter.ExportPdf({scene}, pdfPath));
-    roads.insert(QStringLiteral("PDF"), pdfPage(pdfPath));
-    Prompts prompts;
-    Dialog d(view.container->GetPageSceneGroup());
-    const QString printed = files.filePath(QStringLiteral("printed.pdf"));
-    d.dialog->SetOutputFileName(printed);
-    d.Choose(1, 1, QStringLiteral("1"), false, false);
-    d.Print();
-    QVERIFY(prompts.messages.isEmpty());
-    roads.insert(QStringLiteral("print"), pdfPage(printed));
 }
 
 // A printed page: which page's mark it carries (0 when none or several),
@@ -336,173 +225,6 @@ QRect Ink(const QImage& image)
 
 const int JobTimeoutMs = 60000;
 
-// What should show along a dashed line, `at` millimetres from its start and
-// again every period: with no span, a dash's middle (share 1: inked, the
-// middle of the inked run within a pixel of there) or a gap's middle
-// (share 0: white); with a span, a stretch that long of that share of the
-// line's colour, of an even tone where `even` says so.
-struct DashProbe
-{
-    double at;
-    double share;
-    double span;
-    bool even;
-};
-
-} // namespace
-
-Q_DECLARE_METATYPE(QVector<DashProbe>)
-
-namespace {
-
-// A black stroked path over the whole page.
-QString DashedPath(int id, const QString& data, double width, const QString& cap, const QString& pattern,
-                   const QString& more = QString())
-{
-    return QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"0 0 254 76.2\" Stroke=\"true\" Fill=\"false\" "
-                          "LineWidth=\"%2\" Cap=\"%3\" DashPattern=\"%4\"%5><ofd:StrokeColor Value=\"0 0 0\"/>"
-                          "<ofd:AbbreviatedData>%6</ofd:AbbreviatedData></ofd:PathObject>")
-        .arg(id)
-        .arg(width)
-        .arg(cap, pattern, more.isEmpty() ? QString() : QLatin1Char(' ') + more, data);
-}
-
-// A page 10 x 3 inches (a whole number of pixels at every resolution, so
-// that 转为PDF's picture of it is read back pixel for pixel) with a red mark
-// 2 mm across in its top left and bottom right corners, which place the page
-// on any road, and the objects.
-const QSizeF DashedPageSize(254, 76.2);
-
-QSharedPointer<OfdFileManage> DashedPage(const QString& objects)
-{
-    const auto mark = [](int id, double x, double y) {
-        return QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2 %3 2 2\" Fill=\"true\" Stroke=\"false\">"
-                              "<ofd:FillColor Value=\"255 0 0\"/><ofd:AbbreviatedData>M 0 0 L 2 0 L 2 2 L 0 2 C"
-                              "</ofd:AbbreviatedData></ofd:PathObject>")
-            .arg(id)
-            .arg(x)
-            .arg(y);
-    };
-    const QString page = QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 %1 %2</ofd:PhysicalBox></ofd:Area>"
-                                        "<ofd:Content><ofd:Layer ID=\"4\">")
-                             .arg(DashedPageSize.width())
-                             .arg(DashedPageSize.height())
-                         + mark(1, 1, 1) + mark(2, DashedPageSize.width() - 3, DashedPageSize.height() - 3) + objects
-                         + QStringLiteral("</ofd:Layer></ofd:Content>");
-    return OfdFixture::Open(OfdFixture::Package({page}));
-}
-
-// Where page millimetres land on a drawing of the dashed page: from the
-// middles of its red marks, each pixel weighed by how red it is; false
-// without them.
-bool PlaceDashedPage(const QImage& drawn, QTransform& mmToPixels)
-{
-    const QImage image = drawn.convertToFormat(QImage::Format_RGB32);
-    double weight[2] = {0, 0};
-    QPointF sum[2];
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int redness = qRed(line[x]) - qMax(qGreen(line[x]), qBlue(line[x]));
-            if (redness <= 0)
-                continue;
-            // The marks lie in the top left and bottom right corners.
-            const int mark = x * image.height() + y * image.width() > image.width() * image.height() ? 1 : 0;
-            weight[mark] += redness;
-            sum[mark] += redness * QPointF(x + 0.5, y + 0.5);
-        }
-    }
-    if (!(weight[0] > 0) || !(weight[1] > 0))
-        return false;
-    const QPointF first = sum[0] / weight[0];
-    const QPointF last = sum[1] / weight[1];
-    const double sx = (last.x() - first.x()) / (DashedPageSize.width() - 4);
-    const double sy = (last.y() - first.y()) / (DashedPageSize.height() - 4);
-    mmToPixels = QTransform(sx, 0, 0, sy, first.x() - 2 * sx, first.y() - 2 * sy);
-    return sx > 0 && sy > 0;
-}
-
-// How much of a black line `width` mm wide at y (mm) shows in each column
-// of pixels from x0 to x1 (mm), as a share of the line's width: its
-// pixels' darkness summed across it (the faint noise of 转为PDF's lossy
-// picture left out). column0 is the image column of the first.
-QVector<double> LineShares(const QImage& image, const QTransform& mmToPixels, double y, double x0, double x1,
-                           double width, int& column0)
-{
-    const QPointF from = mmToPixels.map(QPointF(x0, y));
-    const QPointF to = mmToPixels.map(QPointF(x1, y));
-    const double full = width * mmToPixels.m22();
-    const double half = full / 2 + 2;
-    column0 = qMax(0, int(std::ceil(from.x())));
-    const int end = qMin(image.width(), int(std::floor(to.x())));
-    const int top = qMax(0, int(std::floor(from.y() - half)));
-    const int bottom = qMin(image.height() - 1, int(std::ceil(from.y() + half)));
-    QVector<double> shares;
-    for (int x = column0; x < end; ++x) {
-        double sum = 0;
-        for (int row = top; row <= bottom; ++row)
-            sum += qMax(0, 248 - qGray(image.pixel(x, row))) / 248.0;
-        shares.append(sum / full);
-    }
-    return shares;
-}
-
-// The page of dashed lines as each road draws it at that resolution: the
-// page image, the reading view at that zoom, 转为SVG drawn by librsvg, 转为PDF
-// at that resolution, read back at it, and print, read back at 600 dpi.
-QMap<QString, QImage> DashedRoads(ReadingView& view, const QSharedPointer<OfdPageScene>& scene, double dpi)
-{
-    QMap<QString, QImage> roads;
-    roads.insert(QStringLiteral("page image"), OfdPageRender::RenderImage(*scene, OfdRenderParam::AtDpi(dpi)));
-    view.Act(ActionType_ZoomRate, dpi / OfdConvert::Px_PerInch);
-    const bool shown = QTest::qWaitFor([&view]() {
-        return view.Settled() && view.Page(0) != nullptr && view.Page(0)->IsShown()
-               && view.Page(0)->GetGraphicsView() != nullptr;
-    });
-    if (shown)
-        roads.insert(QStringLiteral("reading view"), view.Page(0)->GetGraphicsView()->viewport()->grab().toImage());
-    QTemporaryDir files;
-    // A PDF's first page drawn by poppler at that resolution; with `whole`
-    // false, only the dashed page on its sheet (found at a low one).
-    const auto readBack = [](const QString& path, double at, bool whole) {
-        std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
-        if (!pdf)
-            return QImage();
-        pdf->setRenderHint(Poppler::Document::Antialiasing);
-        const std::unique_ptr<Poppler::Page> page(pdf->page(0));
-        QTransform placed;
-        if (whole || !PlaceDashedPage(page->renderToImage(72, 72), placed))
-            return page->renderToImage(at, at);
-        const QRectF sheet = placed.mapRect(QRectF(QPointF(), DashedPageSize));
-        const QRect area = QTransform::fromScale(at / 72, at / 72).mapRect(sheet).toAlignedRect();
-        return page->renderToImage(at, at, area.x() - 8, area.y() - 8, area.width() + 16, area.height() + 16);
-    };
-    OfdPageExport exporter(OfdExportAsk::Quiet());
-    const QString svgPath = files.filePath(QStringLiteral("page.svg"));
-    QFile svg(svgPath);
-    if (exporter.ExportSvg({scene}, {svgPath}) == 1 && svg.open(QIODevice::ReadOnly)) {
-        QString error;
-        roads.insert(QStringLiteral("转为SVG"),
-                     PagePixels::SvgReadBack(svg.readAll(), (DashedPageSize * dpi / 25.4).toSize(), error));
-    }
-    exporter.SetPdfDpi(int(dpi));
-    const QString pdfPath = files.filePath(QStringLiteral("page.pdf"));
-    if (exporter.ExportPdf({scene}, pdfPath))
-        roads.insert(QStringLiteral("转为PDF"), readBack(pdfPath, dpi, true));
-    Prompts prompts;
-    Dialog d(view.container->GetPageSceneGroup());
-    const QString printed = files.filePath(QStringLiteral("printed.pdf"));
-    d.dialog->SetOutputFileName(printed);
-    d.Choose(1, 1, QStringLiteral("1"), false, false);
-    d.Print();
-    // Printed lines are drawn by the reader, which widens a line a pixel or
-    // two wide to whole pixels: read back finely enough for that to matter
-    // little.
-    if (prompts.messages.isEmpty())
-        roads.insert(QStringLiteral("print"), readBack(printed, 600, false));
-    return roads;
-}
-
 } // namespace
 
 class TestFormOfdPrint : public QObject
@@ -554,10 +276,6 @@ private slots:
     void transparentCoversShowAlikeOnEveryRoad();
     void hostileGeometryDrawsAlikeOnEveryRoad_data();
     void hostileGeometryDrawsAlikeOnEveryRoad();
-    void tinyDashesDrawWithinABoundOnEveryRoad_data();
-    void tinyDashesDrawWithinABoundOnEveryRoad();
-    void dashedLinesDrawAsTheFileSetsThem_data();
-    void dashedLinesDrawAsTheFileSetsThem();
 
 private:
     // A new cups-pdf queue, or a skip when there is no scheduler.
@@ -572,7 +290,7 @@ private:
     void MakeOrderQueue();
     // Prints with the dialog's settings and reads back the pages printed:
     // through the scheduler when it runs, else into a PDF file.
-    QList<PrintedPage> PrintAndRead(Dialog& dialog);
+    QList<PrintedPage> PrintAndRead(PrintDialog& dialog);
 
     PrintQueue cups;
     bool cupsRunning = false;
@@ -607,7 +325,7 @@ void TestFormOfdPrint::MakeOrderQueue()
         queueForOrder = NewQueue(QStringLiteral("order"));
 }
 
-QList<PrintedPage> TestFormOfdPrint::PrintAndRead(Dialog& dialog)
+QList<PrintedPage> TestFormOfdPrint::PrintAndRead(PrintDialog& dialog)
 {
     if (!cupsRunning) {
         const QString path = files.filePath(QStringLiteral("job%1.pdf").arg(++fileJobs));
@@ -632,7 +350,7 @@ QList<PrintedPage> TestFormOfdPrint::PrintAndRead(Dialog& dialog)
 
 void TestFormOfdPrint::formAndPreviewAfterInit()
 {
-    Dialog d(Document(6));
+    PrintDialog d(Document(6));
     FormOfdPrint* dialog = d.dialog.get();
     QCOMPARE(dialog->windowTitle(), QStringLiteral("OFD文件打印"));
     QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
@@ -717,7 +435,7 @@ void TestFormOfdPrint::formAndPreviewAfterInit()
 
 void TestFormOfdPrint::scrollingBuildsThePagesItReaches()
 {
-    Dialog d(Document(12));
+    PrintDialog d(Document(12));
     QScrollBar* bar = d.Find<QScrollArea>("scrollArea")->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);
     bar->setValue(bar->maximum());
@@ -741,7 +459,7 @@ void TestFormOfdPrint::scrollingBuildsThePagesItReaches()
 // selection, the page numbers and the range controls reach pages far down.
 void TestFormOfdPrint::longDocumentMakesWidgetsOnlyNearTheView()
 {
-    Dialog d(Document(300));
+    PrintDialog d(Document(300));
     QWidget* contents = d.Find<QWidget>("scrollAreaWidgetContents");
     QCOMPARE(d.dialog->GetPreviewCount(), 300);
     QCOMPARE(d.Find<QComboBox>("comboBoxPageEnd")->currentText(), QStringLiteral("300"));
@@ -777,7 +495,7 @@ void TestFormOfdPrint::longDocumentMakesWidgetsOnlyNearTheView()
 
 void TestFormOfdPrint::pressOnAPageSelectsIt()
 {
-    Dialog d(Document(5));
+    PrintDialog d(Document(5));
     FormOfdPage* third = d.dialog->ShowPreviewPage(2);
     QTest::mouseClick(third->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
     QCOMPARE(d.dialog->GetSelectedPage(), third);
@@ -805,7 +523,7 @@ void TestFormOfdPrint::pagesToPrint()
     QFETCH(int, start);
     QFETCH(int, end);
     QFETCH(QList<int>, positions);
-    Dialog d(Document(6));
+    PrintDialog d(Document(6));
     d.Choose(start, end, QStringLiteral("1"), false);
     QCOMPARE(d.PagesToPrint(), positions);
 }
@@ -826,7 +544,7 @@ void TestFormOfdPrint::pageChosenForTheRangeChoosesIt()
     QFETCH(QString, box);
     QFETCH(int, key);
     QFETCH(QList<int>, positions);
-    Dialog d(Document(6));
+    PrintDialog d(Document(6));
     QVERIFY(d.Find<QRadioButton>("radioButtonPageRangAll")->isChecked());
     QTest::keyClick(d.Find<QComboBox>(qPrintable(box)), Qt::Key(key));
     QVERIFY(d.Find<QRadioButton>("radioButtonRangeSet")->isChecked());
@@ -835,7 +553,7 @@ void TestFormOfdPrint::pageChosenForTheRangeChoosesIt()
 
 void TestFormOfdPrint::collationAndPageNumberControls()
 {
-    Dialog d(Document(3));
+    PrintDialog d(Document(3));
     d.Find<QCheckBox>("checkBoxPrintByPageIndex")->setChecked(true);
     QCOMPARE(d.Find<QLabel>("labelPrintType")->text(), QStringLiteral("1, 2, 3 ...;  1, 2, 3 ..."));
     d.Find<QCheckBox>("checkBoxPrintByPageIndex")->setChecked(false);
@@ -875,8 +593,8 @@ void TestFormOfdPrint::withoutAPrinterNothingIsPrinted()
     const std::unique_ptr<void, void (*)(void*)> restore(&printers,
                                                          [](void*) { FormOfdPrint::SetPrinterList(nullptr); });
     _printerName.clear();
-    Prompts prompts;
-    Dialog d(Document(2));
+    ViewPrompts prompts;
+    PrintDialog d(Document(2));
     QCOMPARE(d.Find<QComboBox>("comboBoxPrinterName")->count(), printers.size());
     d.Print();
     QCOMPARE(prompts.messages, QStringList{message});
@@ -916,8 +634,8 @@ void TestFormOfdPrint::printedPagesComeInOrder()
     QFETCH(bool, numbers);
     QFETCH(QList<int>, printed);
     MakeOrderQueue();
-    Prompts prompts;
-    Dialog d(Document(pageCount));
+    ViewPrompts prompts;
+    PrintDialog d(Document(pageCount));
     QVERIFY(!d.dialog->IsPreviewShown(pageCount - 1));
     d.Choose(start, end, QString::number(copies), collate, numbers);
     const QList<PrintedPage> pages = PrintAndRead(d);
@@ -943,7 +661,7 @@ void TestFormOfdPrint::lastPrinterIsPreselectedElseTheDefault()
     QVERIFY(cups.SetDefault(second));
     _printerName.clear();
     {
-        Dialog d(Document(1));
+        PrintDialog d(Document(1));
         QComboBox* printers = d.Find<QComboBox>("comboBoxPrinterName");
         QCOMPARE(printers->currentText(), second);
         // Two presses, two jobs; the dialog stays until "取消".
@@ -959,12 +677,12 @@ void TestFormOfdPrint::lastPrinterIsPreselectedElseTheDefault()
     }
     QCOMPARE(_printerName, first);
     {
-        Dialog d(Document(1));
+        PrintDialog d(Document(1));
         QCOMPARE(d.Find<QComboBox>("comboBoxPrinterName")->currentText(), first);
     }
     QVERIFY(cups.RemoveQueue(first));
     {
-        Dialog d(Document(1));
+        PrintDialog d(Document(1));
         QCOMPARE(d.Find<QComboBox>("comboBoxPrinterName")->currentText(), second);
     }
 }
@@ -1122,11 +840,11 @@ void TestFormOfdPrint::colourFollowsTheChosenPrinter()
     if (defaultDriver >= 0)
         QCOMPARE(QPrinter(QPrinter::ScreenResolution).colorMode() == QPrinter::GrayScale,
                  PrintQueue::Driver(defaultDriver) == PrintQueue::Driver::Raw);
-    Prompts prompts;
+    ViewPrompts prompts;
     // The printer printed to last would be preselected.
     if (defaultDriver < 0)
         _printerName.clear();
-    Dialog d(RedDocument());
+    PrintDialog d(RedDocument());
     QComboBox* printers = d.Find<QComboBox>("comboBoxPrinterName");
     if (defaultDriver < 0)
         QCOMPARE(printers->currentText(), chosen);
@@ -1218,8 +936,8 @@ void TestFormOfdPrint::jobGoesOutAsLpSendsIt()
     if (driver.endsWith(QLatin1String("Generic-PDF_Printer-PDF.ppd")))
         QCOMPARE(cups.ClientOption(queue, QStringLiteral("print-color-mode")), QStringLiteral("monochrome"));
 
-    Prompts prompts;
-    Dialog d(RedDocument());
+    ViewPrompts prompts;
+    PrintDialog d(RedDocument());
     d.Find<QComboBox>("comboBoxPrinterName")->setCurrentText(queue);
     d.Choose(0, 0, QStringLiteral("1"), false, false);
     d.Print();
@@ -1260,8 +978,8 @@ void TestFormOfdPrint::copiesThePrinterMakesCountAgainstThePermission()
     if (!cupsRunning)
         QSKIP(qPrintable(QStringLiteral("needs the private CUPS scheduler: ") + cups.Error()));
     MakeOrderQueue();
-    Prompts prompts;
-    Dialog d(Document(1, 3));
+    ViewPrompts prompts;
+    PrintDialog d(Document(1, 3));
     d.Choose(0, 0, QStringLiteral("2"), false, false);
     QCOMPARE(Numbers(PrintAndRead(d)), QList<int>({1, 1}));
     QCOMPARE(Numbers(ReadPdf(lastSent)), QList<int>({1}));
@@ -1299,8 +1017,8 @@ void TestFormOfdPrint::longPrintShowsProgressAndStops()
         QSKIP(qPrintable(QStringLiteral("needs the private CUPS scheduler: ") + cups.Error()));
     MakeOrderQueue();
     const int pages = 10;
-    Prompts prompts;
-    Dialog d(Document(pages, 1));
+    ViewPrompts prompts;
+    PrintDialog d(Document(pages, 1));
     d.Choose(0, 0, QStringLiteral("1"), false, false);
     const QString path = files.filePath(QStringLiteral("stopped%1.pdf").arg(++fileJobs));
     if (queue)
@@ -1350,7 +1068,7 @@ void TestFormOfdPrint::printsWhatTheReadingViewShows()
     hidden->fileManage = document;
     view.Page(1)->SetPageLayerSelectInfo(hidden);
     {
-        Dialog d(view.container->GetPageSceneGroup());
+        PrintDialog d(view.container->GetPageSceneGroup());
         for (int i = 0; i < 3; ++i)
             QCOMPARE(d.dialog->ShowPreviewPage(i)->GetPageScene(), view.Page(i)->GetPageScene());
         d.Choose(0, 0, QStringLiteral("1"), false, false);
@@ -1372,7 +1090,7 @@ void TestFormOfdPrint::previewLeavesPagesOfOneIdTheirOwnContent()
 {
     const QSharedPointer<OfdFileManage> document = OfdFixture::Open(HostileFixture::PagesOfOneId());
     ReadingView view({ReadingView::AllPages(document)}, QSize(800, 600));
-    Dialog d(view.container->GetPageSceneGroup());
+    PrintDialog d(view.container->GetPageSceneGroup());
     const QStringList colours{QStringLiteral("red"), QStringLiteral("blue")};
     for (int i = 0; i < 2; ++i) {
         FormOfdPage* preview = d.dialog->ShowPreviewPage(i);
@@ -1388,10 +1106,10 @@ void TestFormOfdPrint::previewLeavesPagesOfOneIdTheirOwnContent()
 // copies than are left print nothing; the box then offers what is left.
 void TestFormOfdPrint::copiesAreHeldToThePermission()
 {
-    Prompts prompts;
+    ViewPrompts prompts;
     const QSharedPointer<OfdFileManage> document = Document(2, 3);
     const QList<QSharedPointer<OfdPageScene> > scenes = ReadingView::Scenes(document);
-    auto print = [&](Dialog& d, int page, int copies) {
+    auto print = [&](PrintDialog& d, int page, int copies) {
         const QString path = files.filePath(QStringLiteral("limited%1.pdf").arg(++fileJobs));
         d.dialog->SetOutputFileName(path);
         d.Choose(page, page, QString::number(copies), false, false);
@@ -1401,7 +1119,7 @@ void TestFormOfdPrint::copiesAreHeldToThePermission()
     const QString left = QStringLiteral("警告:权限控制，最多允许打印3份，已打印%1份，还可打印%2份！");
     const QString none = QStringLiteral("警告:权限控制，最多允许打印3份，已打印3份，不能再打印！");
     {
-        Dialog d(scenes);
+        PrintDialog d(scenes);
         QComboBox* box = d.Find<QComboBox>("comboBoxCopyCount");
         QCOMPARE(print(d, 1, 5), QList<int>());
         QCOMPARE(prompts.messages, QStringList{QStringLiteral("警告:权限控制，最多允许打印3份！")});
@@ -1421,7 +1139,7 @@ void TestFormOfdPrint::copiesAreHeldToThePermission()
     // A new dialog on the same document goes on counting; page 1 has all
     // its copies left, but a range with page 2 in it has none.
     prompts.messages.clear();
-    Dialog d(scenes);
+    PrintDialog d(scenes);
     QCOMPARE(print(d, 1, 3), QList<int>({1, 1, 1}));
     QVERIFY(prompts.messages.isEmpty());
     d.Choose(0, 0, QStringLiteral("1"), false, false);
@@ -1431,8 +1149,8 @@ void TestFormOfdPrint::copiesAreHeldToThePermission()
 
 void TestFormOfdPrint::manyCopiesOnlyWhenTheUserAgrees()
 {
-    Prompts prompts;
-    Dialog d(Document(1));
+    ViewPrompts prompts;
+    PrintDialog d(Document(1));
     const QString path = files.filePath(QStringLiteral("many.pdf"));
     d.dialog->SetOutputFileName(path);
     d.Choose(0, 0, QStringLiteral("250"), false, false);
@@ -1470,8 +1188,8 @@ void TestFormOfdPrint::copiesThatAreNoNumberPrintNothing_data()
 void TestFormOfdPrint::copiesThatAreNoNumberPrintNothing()
 {
     QFETCH(QString, copies);
-    Prompts prompts;
-    Dialog d(Document(2));
+    ViewPrompts prompts;
+    PrintDialog d(Document(2));
     const QString path = files.filePath(QStringLiteral("none.pdf"));
     d.dialog->SetOutputFileName(path);
     d.Choose(0, 0, copies, false);
@@ -1483,8 +1201,8 @@ void TestFormOfdPrint::copiesThatAreNoNumberPrintNothing()
 
 void TestFormOfdPrint::aPrinterThatCannotStartTheJobIsReported()
 {
-    Prompts prompts;
-    Dialog d(Document(1));
+    ViewPrompts prompts;
+    PrintDialog d(Document(1));
     // A PDF file in a folder that does not exist: the painter cannot begin.
     const QString path = files.filePath(QStringLiteral("missing/job.pdf"));
     d.dialog->SetOutputFileName(path);
@@ -1511,7 +1229,7 @@ void TestFormOfdPrint::aPrinterThatCannotStartTheJobIsReported()
     // the job in the temporary folder first, which is gone.
     MakeOrderQueue();
     prompts.messages.clear();
-    Dialog queued(Document(1));
+    PrintDialog queued(Document(1));
     queued.Find<QComboBox>("comboBoxPrinterName")->setCurrentText(queueForOrder);
     queued.Choose(0, 0, QStringLiteral("1"), false);
     const QByteArray tmp = qgetenv("TMPDIR");
@@ -1556,8 +1274,8 @@ void TestFormOfdPrint::aQueueThatRefusesTheJobIsReported()
         if (refusal == QLatin1String("job"))
             FormOfdPrint::SetQueueCheck([](const QString&) { return true; });
     }
-    Prompts prompts;
-    Dialog d(Document(1, 1));
+    ViewPrompts prompts;
+    PrintDialog d(Document(1, 1));
     d.Find<QComboBox>("comboBoxPrinterName")->setCurrentText(queue);
     d.Choose(0, 0, QStringLiteral("1"), false);
     d.Print();
@@ -1591,8 +1309,8 @@ void TestFormOfdPrint::sheetsTakeTheirPagesOrientationAndCentreThem_data()
 void TestFormOfdPrint::sheetsTakeTheirPagesOrientationAndCentreThem()
 {
     QFETCH(QList<QSizeF>, sizes);
-    Prompts prompts;
-    Dialog d(FilledDocument(sizes));
+    ViewPrompts prompts;
+    PrintDialog d(FilledDocument(sizes));
     const QString path = files.filePath(QStringLiteral("turned%1.pdf").arg(++fileJobs));
     d.dialog->SetOutputFileName(path);
     d.Choose(0, 0, QStringLiteral("1"), false, false);
@@ -1664,8 +1382,8 @@ void TestFormOfdPrint::sealsPrintAsTheExportedPageShowsThem()
         document = OfdFixture::OpenFile(TestPaths::SampleFile(sample));
     }
     QVERIFY(document);
-    Prompts prompts;
-    Dialog d(document);
+    ViewPrompts prompts;
+    PrintDialog d(document);
     const QString path = files.filePath(QStringLiteral("sealed%1.pdf").arg(++fileJobs));
     d.dialog->SetOutputFileName(path);
     d.Choose(page, page, QStringLiteral("1"), false, false);
@@ -1713,7 +1431,7 @@ void TestFormOfdPrint::theViewsMarksAreNotPrinted()
     QVERIFY(scene);
     auto onScreen = [&]() { return PagePixels::OnScreen(*scene); };
     auto printPage2 = [&](const QString& name, QImage& preview) {
-        Dialog d(view.container->GetPageSceneGroup());
+        PrintDialog d(view.container->GetPageSceneGroup());
         const QString path = files.filePath(name);
         d.dialog->SetOutputFileName(path);
         d.Choose(2, 2, QStringLiteral("1"), false, false);
@@ -1859,8 +1577,8 @@ void TestFormOfdPrint::transparentCoversShowAlikeOnEveryRoad()
     QVERIFY(exporter.ExportPdf({scene}, pdfPath));
     roads.insert(QStringLiteral("PDF"), pdfPage(pdfPath));
     {
-        Prompts prompts;
-        Dialog d(view.container->GetPageSceneGroup());
+        ViewPrompts prompts;
+        PrintDialog d(view.container->GetPageSceneGroup());
         const QString printed = files.filePath(QStringLiteral("printed-cover%1.pdf").arg(QTest::currentDataTag()));
         d.dialog->SetOutputFileName(printed);
         d.Choose(1, 1, QStringLiteral("1"), false, false);
@@ -2018,332 +1736,6 @@ void TestFormOfdPrint::hostileGeometryDrawsAlikeOnEveryRoad()
                      qPrintable(QStringLiteral("%1: %2 %3 for each red pixel, expected %4")
                                     .arg(it.key(), name).arg(found).arg(expected)));
         }
-    }
-}
-
-void TestFormOfdPrint::tinyDashesDrawWithinABoundOnEveryRoad_data()
-{
-    QTest::addColumn<int>("entries");
-    QTest::addColumn<QString>("cap");
-    QTest::addColumn<bool>("curve");
-    for (int entries : {1000, 10000}) {
-        for (const char* cap : {"Round", "Square", "Butt"}) {
-            for (bool curve : {false, true}) {
-                QTest::addRow("%d entries, %s caps, %s", entries, cap, curve ? "curve" : "line")
-                    << entries << QString::fromLatin1(cap) << curve;
-            }
-        }
-    }
-}
-
-// A line 100 mm wide, 200 mm long (or a curve of it), dashed by thousands
-// of entries of 0.001 mm: Qt once drew its hundreds of thousands of dashes
-// one by one, for minutes with round caps. Each road now hands Qt a bounded
-// number of dashes, whatever its resolution, and shows what the dashes
-// show: a solid line where caps close the gaps, an evenly lighter one where
-// they do not.
-void TestFormOfdPrint::tinyDashesDrawWithinABoundOnEveryRoad()
-{
-    QFETCH(int, entries);
-    QFETCH(QString, cap);
-    QFETCH(bool, curve);
-    const AddressSpaceLimit memory(rlim_t(1536) << 20);
-    const QSharedPointer<OfdFileManage> document =
-        OfdFixture::Open(HostileFixture::SquareAndText(HostileFixture::TinyDashes(entries, 0.001, cap, curve)));
-    ReadingView view({ReadingView::AllPages(document)}, QSize(600, 400));
-    const QSharedPointer<OfdPageScene> scene = view.Page(0)->GetPageScene();
-    QVERIFY(scene);
-
-    // The page image and SVG at 96 dpi, the PDF's images at 300, prints at
-    // 600 and 1200, the view at 800 %: the dashes each would draw, laid out
-    // before they reach Qt or by an engine that writes the pattern out.
-    for (double dpi : {96.0, 300.0, 600.0, 1200.0, 8 * 96.0}) {
-        for (QPaintEngine::Type type : {QPaintEngine::User, QPaintEngine::Pdf}) {
-            const std::unique_ptr<StrokeTally> tally = StrokeTally::OfPage(*scene, dpi, type);
-            QVERIFY2(tally->Strokes() > 0, "the line is stroked");
-            const char* road = type == QPaintEngine::Pdf ? "written out" : "laid out";
-            QVERIFY2(tally->Dashes() <= 2000,
-                     qPrintable(QStringLiteral("%1 dashes at %2 dpi, %3").arg(tally->Dashes()).arg(dpi).arg(road)));
-        }
-    }
-
-    QMap<QString, QImage> roads;
-    QVERIFY(QTest::qWaitFor([&view]() {
-        return view.Settled() && view.Page(0)->IsShown() && view.Page(0)->GetGraphicsView() != nullptr;
-    }));
-    roads.insert(QStringLiteral("reading view"), view.Page(0)->GetGraphicsView()->viewport()->grab().toImage());
-    AddOutputRoads(view, scene, roads);
-    if (QTest::currentTestFailed())
-        return;
-
-    // Square and round caps close the gaps: the line is blue. Flat caps
-    // leave half of it bare: a blue of half strength.
-    const bool solid = cap != QLatin1String("Butt");
-    const auto lineColour = [solid](QRgb pixel) {
-        const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
-        if (solid)
-            return r < 60 && g < 60 && b > 200;
-        return b > 200 && r > 80 && r < 180 && qAbs(r - g) < 30;
-    };
-    // Pixels of the line's colour for each red one: independent of the
-    // size each road gives the page.
-    const auto share = [&lineColour](const QImage& image) {
-        int red = 0;
-        int line = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                const QRgb pixel = image.pixel(x, y);
-                red += PagePixels::IsRed(pixel) ? 1 : 0;
-                line += lineColour(pixel) ? 1 : 0;
-            }
-        }
-        return red == 0 ? -1.0 : double(line) / red;
-    };
-    const double expected = share(roads[QStringLiteral("page image")]);
-    // The line is about 200 by 100 mm, the red square 20 mm across.
-    QVERIFY2(expected > 20, qPrintable(QStringLiteral("page image: %1 pixels of the line for each red one").arg(expected)));
-    for (auto it = roads.constBegin(); it != roads.constEnd(); ++it) {
-        QVERIFY2(!it.value().isNull(), qPrintable(it.key()));
-        const double found = share(it.value());
-        QVERIFY2(qAbs(found - expected) <= 0.1 * expected,
-                 qPrintable(QStringLiteral("%1: %2 pixels of the line for each red one, expected %3")
-                                .arg(it.key()).arg(found).arg(expected)));
-    }
-}
-
-void TestFormOfdPrint::dashedLinesDrawAsTheFileSetsThem_data()
-{
-    QTest::addColumn<QString>("objects");
-    QTest::addColumn<double>("dpi");
-    // The line measured: from x = 5 to 195 mm at y, `width` wide; its
-    // pattern starts at x = 5 and repeats every period (0: once).
-    QTest::addColumn<double>("y");
-    QTest::addColumn<double>("width");
-    QTest::addColumn<double>("period");
-    QTest::addColumn<QVector<DashProbe> >("probes");
-
-    // Lines at those heights, a subpath each.
-    const auto lines = [](const QList<double>& heights, double width, const char* cap, const QString& pattern,
-                          const QString& more = QString()) {
-        return DashedPath(10, HostileFixture::Rules(heights), width, QLatin1String(cap), pattern, more);
-    };
-    const auto repeated = [](int count, const char* entry, const char* lead = "") {
-        return HostileFixture::Repeated(count, QLatin1String(entry), QLatin1String(lead));
-    };
-
-    // Long patterns on lines of several subpaths, each of which holds only
-    // part of the pattern: dashes of a pixel and more stay dashes, and a
-    // run of entries below a pixel shows as the even tone it covers.
-    QTest::newRow("5,000 dashes of 0.3 mm on a 5 mm line of 4 subpaths, 600 dpi")
-        << lines({10, 20, 30, 40}, 5, "Butt", repeated(5000, "0.3")) << 600.0 << 10.0 << 5.0 << 0.6
-        << QVector<DashProbe>{{0.15, 1, 0, false}, {0.45, 0, 0, false}};
-    QTest::newRow("round dots 0.1 mm long, 1 mm apart, 2,500 times, on a 0.5 mm line of 3 subpaths, 600 dpi")
-        << lines({10, 20, 30}, 0.5, "Round", repeated(2500, "0.1 1")) << 600.0 << 10.0 << 0.5 << 1.1
-        << QVector<DashProbe>{{0.05, 1, 0, false}, {0.6, 0, 0, false}};
-    QTest::newRow("3 mm, 2 mm and 1,000 pairs of 0.02/0.06 mm on a 5 mm line of 8 subpaths, 600 dpi")
-        << lines({6, 12, 18, 24, 30, 36, 42, 48}, 5, "Butt", repeated(1000, "0.02 0.06", "3 2")) << 600.0 << 6.0
-        << 5.0 << 85.0 << QVector<DashProbe>{{1.5, 1, 0, false}, {4, 0, 0, false}, {5.1, 0.25, 79.8, false}};
-    QTest::newRow("3 mm, 2 mm and 2,000 entries of 0.02 mm on a 5 mm line, 600 dpi")
-        << lines({10}, 5, "Butt", repeated(2000, "0.02", "3 2")) << 600.0 << 10.0 << 5.0 << 45.0
-        << QVector<DashProbe>{{1.5, 1, 0, false}, {4, 0, 0, false}, {5.1, 0.5, 39.8, true}};
-
-    // Dashes of a fifth of a screen pixel, but of a few at 600 dpi: printed
-    // as dashes, the printer set up at screen resolution or not.
-    QTest::newRow("0.15/0.15 mm on a 1 mm line, 600 dpi")
-        << lines({10}, 1, "Butt", QStringLiteral("0.15 0.15")) << 600.0 << 10.0 << 1.0 << 0.3
-        << QVector<DashProbe>{{0.075, 1, 0, false}, {0.225, 0, 0, false}};
-
-    // Dashes of no length show their caps: the dotted lines of PDF-born
-    // documents.
-    const QVector<DashProbe> dotsEvery2{{1, 0, 0, false}, {2, 1, 0, false}};
-    QTest::newRow("dots of round caps every 2 mm on a 1 mm line, 96 dpi")
-        << lines({10}, 1, "Round", QStringLiteral("0 2")) << 96.0 << 10.0 << 1.0 << 2.0 << dotsEvery2;
-    QTest::newRow("squares of square caps every 2 mm on a 1 mm line, 150 dpi")
-        << lines({10}, 1, "Square", QStringLiteral("0 2")) << 150.0 << 10.0 << 1.0 << 2.0 << dotsEvery2;
-    QTest::newRow("nothing of flat caps, 150 dpi")
-        << lines({10}, 1, "Butt", QStringLiteral("0 2")) << 150.0 << 10.0 << 1.0 << 2.0
-        << QVector<DashProbe>{{0.2, 0, 1.8, true}};
-    QTest::newRow("dots every 1 mm on a 0.35 mm line, 300 dpi")
-        << lines({10}, 0.35, "Round", QStringLiteral("0 1")) << 300.0 << 10.0 << 0.35 << 1.0
-        << QVector<DashProbe>{{0.5, 0, 0, false}, {1, 1, 0, false}};
-    QTest::newRow("dots every 2 mm on a 0.1 mm line, 600 dpi")
-        << lines({10}, 0.1, "Round", QStringLiteral("0 2")) << 600.0 << 10.0 << 0.1 << 2.0 << dotsEvery2;
-
-    // Thin rules, a pixel wide or less at screen resolution.
-    QTest::newRow("2/1 mm on a 0.2 mm line, 96 dpi")
-        << lines({10}, 0.2, "Butt", QStringLiteral("2 1")) << 96.0 << 10.0 << 0.2 << 3.0
-        << QVector<DashProbe>{{1, 1, 0, false}, {2.5, 0, 0, false}};
-    QTest::newRow("1/1 mm on a 0.15 mm line, 96 dpi")
-        << lines({10}, 0.15, "Butt", QStringLiteral("1 1")) << 96.0 << 10.0 << 0.15 << 2.0
-        << QVector<DashProbe>{{0.5, 1, 0, false}, {1.5, 0, 0, false}};
-    QTest::newRow("3/1 mm from 1.5 mm on a 0.1 mm line, 96 dpi")
-        << lines({10}, 0.1, "Butt", QStringLiteral("3 1"), QStringLiteral("DashOffset=\"1.5\"")) << 96.0 << 10.0
-        << 0.1 << 4.0 << QVector<DashProbe>{{4, 1, 0, false}, {6, 0, 0, false}};
-    QTest::newRow("0.5/0.5 mm on a 0.1 mm line, 96 dpi")
-        << lines({10}, 0.1, "Butt", QStringLiteral("0.5 0.5")) << 96.0 << 10.0 << 0.1 << 1.0
-        << QVector<DashProbe>{{0.25, 1, 0, false}, {0.75, 0, 0, false}};
-    QTest::newRow("2/1 mm on a 0.1 mm line, 150 dpi")
-        << lines({10}, 0.1, "Butt", QStringLiteral("2 1")) << 150.0 << 10.0 << 0.1 << 3.0
-        << QVector<DashProbe>{{1, 1, 0, false}, {2.5, 0, 0, false}};
-
-    // Entries far below a pixel draw half of a flat-capped line, evenly,
-    // whether few of them are drawn (100 of them on one line) or more
-    // than the bound of work lets through (10,000 on 8 lines).
-    const QVector<DashProbe> half{{0.1, 0.5, 189.6, true}};
-    for (double dpi : {96.0, 300.0}) {
-        QTest::addRow("100 entries of 0.05 mm on a 0.35 mm line, %g dpi", dpi)
-            << lines({10}, 0.35, "Butt", repeated(100, "0.05")) << dpi << 10.0 << 0.35 << 0.0 << half;
-        QTest::addRow("10,000 entries of 0.05 mm on a 5 mm line of 8 subpaths, %g dpi", dpi)
-            << lines({6, 12, 18, 24, 30, 36, 42, 48}, 5, "Butt", repeated(10000, "0.05")) << dpi << 6.0 << 5.0 << 0.0
-            << half;
-    }
-
-    // A dash of 1e30 mm among 10,000 of 0.001 mm, round caps: Qt's dasher
-    // once walked an offset far past the pattern entry by entry, and held
-    // hundreds of megabytes for the tiny ones. The offset lands in the long
-    // dash (1e15), or at the start, where the tiny dashes' caps close their
-    // gaps; 1e300 is a number whose neighbours lie 1e284 apart, anywhere in
-    // the pattern: all or nothing of the line is drawn.
-    const QString far = repeated(5000, "0.001") + QStringLiteral(" 1e30 ") + repeated(5000, "0.001");
-    const QVector<DashProbe> inked{{0.1, 1, 189.6, true}};
-    for (const char* offset : {"0", "1e15", "1e300"}) {
-        QTest::addRow("a dash of 1e30 mm among tiny ones from %s mm", offset)
-            << lines({10}, 0.5, "Round", far, QStringLiteral("DashOffset=\"%1\"").arg(QLatin1String(offset))) << 96.0
-            << 10.0 << 0.5 << 0.0
-            << (QByteArray(offset) == "1e300" ? QVector<DashProbe>{{0.1, -1, 189.6, true}} : inked);
-    }
-    QTest::newRow("a clipped rectangle of those dashes from 1e15 mm")
-        << DashedPath(10, QStringLiteral("M 5 10 L 195 10 L 195 40 L 5 40 C"), 0.5, QStringLiteral("Round"), far,
-                      QStringLiteral("DashOffset=\"1e15\""))
-               .replace(QLatin1String("<ofd:AbbreviatedData>"),
-                        QLatin1String("<ofd:Clips><ofd:Clip><ofd:Area><ofd:Path Boundary=\"0 0 254 76.2\">"
-                                      "<ofd:AbbreviatedData>M 4 9 L 196 9 L 196 41 L 4 41 C</ofd:AbbreviatedData>"
-                                      "</ofd:Path></ofd:Area></ofd:Clip></ofd:Clips><ofd:AbbreviatedData>"))
-        << 96.0 << 10.0 << 0.5 << 0.0 << inked;
-
-    // A pattern of 100,000 entries in a tiling pattern's cell, 10 mm
-    // square with a line across its middle: worked out once for all tiles.
-    const QString cell = QStringLiteral("<ofd:Pattern Width=\"10\" Height=\"10\"><ofd:CellContent>")
-                         + DashedPath(20, QStringLiteral("M 0 5 L 10 5"), 0.35, QStringLiteral("Butt"),
-                                      repeated(100000, "0.001"))
-                               .replace(QLatin1String("Boundary=\"0 0 254 76.2\""),
-                                        QLatin1String("Boundary=\"0 0 10 10\""))
-                         + QStringLiteral("</ofd:CellContent></ofd:Pattern>");
-    QTest::newRow("100,000 entries in a pattern cell, tiled")
-        << QStringLiteral("<ofd:PathObject ID=\"10\" Boundary=\"5 20 190 20\" Fill=\"true\" Stroke=\"false\">"
-                          "<ofd:FillColor>%1</ofd:FillColor>"
-                          "<ofd:AbbreviatedData>M 0 0 L 190 0 L 190 20 L 0 20 C</ofd:AbbreviatedData></ofd:PathObject>")
-               .arg(cell)
-        << 96.0 << 25.0 << 0.35 << 0.0 << half;
-}
-
-// A page of dashed lines through the page image, the reading view, 转为PDF
-// and print at one resolution: along the line measured, dashes are inked
-// in their middles, each within a pixel of where the pattern puts it, gaps
-// are white in theirs, and runs of entries below a pixel show the share
-// of the line they cover, evenly. Within a bound of memory.
-void TestFormOfdPrint::dashedLinesDrawAsTheFileSetsThem()
-{
-    QFETCH(QString, objects);
-    QFETCH(double, dpi);
-    QFETCH(double, y);
-    QFETCH(double, width);
-    QFETCH(double, period);
-    QFETCH(QVector<DashProbe>, probes);
-    // As the other roads' tests: a pattern of tiny dashes once took
-    // gigabytes for one stroke.
-    const AddressSpaceLimit memory(rlim_t(1536) << 20);
-    const double x0 = 5;
-    const double x1 = 195;
-    const QSharedPointer<OfdFileManage> document = DashedPage(objects);
-    ReadingView view({ReadingView::AllPages(document)}, QSize(5000, 1600));
-    const QSharedPointer<OfdPageScene> scene = view.Page(0)->GetPageScene();
-    QVERIFY(scene);
-    const QMap<QString, QImage> roads = DashedRoads(view, scene, dpi);
-    QCOMPARE(roads.size(), 5);
-    for (auto road = roads.constBegin(); road != roads.constEnd(); ++road) {
-        const QImage& image = road.value();
-        const QString& name = road.key();
-        QTransform mmToPixels;
-        QVERIFY2(PlaceDashedPage(image, mmToPixels), qPrintable(name + QStringLiteral(": no red marks")));
-        int column0 = 0;
-        const QVector<double> line = LineShares(image, mmToPixels, y, x0, x1, width, column0);
-        const auto share = [&](int column) {
-            const int i = column - column0;
-            return i >= 0 && i < line.size() ? line[i] : -1.0;
-        };
-        const auto columnAt = [&](double mm) { return int(std::floor(mmToPixels.map(QPointF(mm, y)).x())); };
-        const auto where = [&](double mm) {
-            return QStringLiteral("%1 at %2 mm (column %3)").arg(name).arg(mm - x0).arg(columnAt(mm));
-        };
-        int checked = 0;
-        for (int k = 0; k == 0 || (period > 0 && k < 1000); ++k) {
-            const double start = x0 + k * period;
-            bool inside = true;
-            for (const DashProbe& probe : probes)
-                inside = inside && start + probe.at + probe.span < x1 - 0.2;
-            if (!inside)
-                break;
-            ++checked;
-            for (const DashProbe& probe : probes) {
-                const double at = start + probe.at;
-                const int column = columnAt(at);
-                if (probe.span == 0 && probe.share == 0) {
-                    QVERIFY2(share(column) <= 0.2,
-                             qPrintable(where(at) + QStringLiteral(": a gap's middle shows %1").arg(share(column))));
-                } else if (probe.span == 0) {
-                    // A dot of a pixel or two may fall on either side of a
-                    // column's edge.
-                    const double inked = qMax(share(column), qMax(share(column - 1), share(column + 1)));
-                    QVERIFY2(inked >= 0.5,
-                             qPrintable(where(at) + QStringLiteral(": a dash's middle shows %1").arg(inked)));
-                    if (share(column) < 0.5)
-                        continue;
-                    // The inked run about it: its middle is the dash's.
-                    int first = column;
-                    int last = column;
-                    while (share(first - 1) >= 0.75)
-                        --first;
-                    while (share(last + 1) >= 0.75)
-                        ++last;
-                    const double middle = (first + last + 1) / 2.0;
-                    const double expected = mmToPixels.map(QPointF(at, y)).x();
-                    // A dash cut by the line's start or end has no middle.
-                    QVERIFY2(first == column0 || last == column0 + line.size() - 1 || qAbs(middle - expected) <= 1,
-                             qPrintable(where(at) + QStringLiteral(": a dash from column %1 to %2, its middle %3 "
-                                                                   "pixels off")
-                                                        .arg(first)
-                                                        .arg(last)
-                                                        .arg(middle - expected)));
-                } else {
-                    // A pixel in from each end.
-                    const int from = columnAt(at) + 1;
-                    const int to = columnAt(at + probe.span) - 1;
-                    double mean = 0;
-                    double squares = 0;
-                    for (int c = from; c <= to; ++c) {
-                        mean += share(c);
-                        squares += share(c) * share(c);
-                    }
-                    const int n = qMax(1, to - from + 1);
-                    mean /= n;
-                    const double spread = std::sqrt(qMax(0.0, squares / n - mean * mean));
-                    // A share below 0 is either none or all of it. A reader
-                    // may draw a thin line a whole pixel wide: all of it is
-                    // as much as it draws.
-                    const double expected = probe.share >= 0 ? probe.share : mean < 0.5 ? 0 : 1;
-                    const bool right = expected == 1 ? mean >= 0.9 : qAbs(mean - expected) <= 0.1;
-                    QVERIFY2(right && (!probe.even || spread <= 0.1 * qMax(1.0, mean)),
-                             qPrintable(where(at) + QStringLiteral(": a stretch of %1 mm shows %2 on average, "
-                                                                   "varying by %3; expected %4")
-                                                        .arg(probe.span)
-                                                        .arg(mean)
-                                                        .arg(spread)
-                                                        .arg(probe.share)));
-                }
-            }
-        }
-        QVERIFY2(checked > 0, qPrintable(name));
     }
 }
 
