@@ -105,6 +105,14 @@ QString TestMainWindowReading::ToolText(const QString& file)
     if (!out.isValid())
         return QString();
     QProcess tool;
+    // The tool's text is what is compared here. Its leaks are checked where
+    // the tool itself is tested: in the sanitizer build the leak check at
+    // its end can fail on its own over a library's thread-local storage.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString leaks = environment.value(QStringLiteral("LSAN_OPTIONS"));
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                       (leaks.isEmpty() ? QString() : leaks + QLatin1Char(':')) + QStringLiteral("detect_leaks=0"));
+    tool.setProcessEnvironment(environment);
     tool.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tavro-bench-commands")));
     tool.setArguments({QStringLiteral("--text"), out.path(), file});
     tool.start();
