@@ -26,11 +26,11 @@ class XmlNode;
 // carry them: a file whose bytes are not what the archive says it holds
 // (damaged, or sizes its records disagree on) refuses the signing, as no
 // signature may cover it, and so does a name the archive holds twice with
-// other bytes (twice with the same bytes, it goes on once); one named with "\" goes under the path it means;
-// a file a version names that the signing rewrites (OFD.xml, the list)
-// goes on as it was under a new name, which the version's part then names,
-// unless an earlier signature covers that part: it stays as it is, and the
-// signature with it.
+// other bytes (twice with the same bytes, it goes on once); one named
+// with "\" goes under the path it means; a file a version names that the
+// signing rewrites (OFD.xml, the list) goes on as it was under a new name,
+// which the version's part then names, unless an earlier signature covers
+// that part: it stays as it is, and the signature with it.
 class SignOfdFile
 {
 public:
