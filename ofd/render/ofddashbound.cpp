@@ -159,14 +159,6 @@ private:
 
     void Put()
     {
-        if (between.isEmpty()) {
-            if (first != last) {
-                laid.straight[tone].moveTo(first);
-                laid.straight[tone].lineTo(last);
-                ++laid.straightCount;
-            }
-            return;
-        }
         const QPointF chord = last - first;
         const double length = std::hypot(chord.x(), chord.y());
         bool straight = length > 0;
@@ -190,6 +182,9 @@ private:
             ++laid.straightCount;
             return;
         }
+        // Two points in one place: no length.
+        if (between.isEmpty())
+            return;
         QPainterPath& path = laid.bent[tone];
         path.moveTo(first);
         for (const QPointF& point : between)

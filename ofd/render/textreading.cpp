@@ -2730,12 +2730,6 @@ void Reader::JoinSpacedOut(const Line& line, const QVector<Span>& spans, const Q
         const QChar c = chars.at(line.members.at(emitted.at(starts.at(w)))).character;
         return single(w) && IsIdeographic(c) && c.category() != QChar::Punctuation_Other;
     };
-    const auto gap = [&](int w) {
-        const Span& a = spans.at(emitted.at(starts.at(w)));
-        const Span& b = spans.at(emitted.at(starts.at(w + 1)));
-        Compared();
-        return b.x0 - a.x1;
-    };
     const int words = starts.size() - 1;
     // Runs of words of one character: a phrase spaced out with digits or
     // Latin letters among its letters keeps its spaces.
@@ -2759,7 +2753,8 @@ void Reader::JoinSpacedOut(const Line& line, const QVector<Span>& spans, const Q
             const Span& a = spans.at(emitted.at(starts.at(end)));
             const Span& b = spans.at(emitted.at(starts.at(end + 1)));
             const double size = qMin(a.size, b.size);
-            const double g = gap(end);
+            Compared();
+            const double g = b.x0 - a.x1;
             const double l = qMin(least, g);
             const double m = qMax(most, g);
             if (qMax(a.size, b.size) > StackSizeRatio * size || !(g <= SpacedOutMost * size)
